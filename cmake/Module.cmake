@@ -1,0 +1,18 @@
+# engine_module(NAME DEPS...): a static library of every .cpp in the calling folder.
+function(engine_module name)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${ARGN})
+endfunction()
+
+# test_suite(NAME DEPS...): one gtest executable of every .cpp in the calling folder.
+function(test_suite name)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE
+    GAME_CONTENT_DIR="${GAME_CONTENT_DIR}" GAME_GENERATED_DIR="${GAME_GENERATED_DIR}")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "GAME_CONTENT_DIR=${GAME_CONTENT_DIR};GAME_GENERATED_DIR=${GAME_GENERATED_DIR}")
+endfunction()

@@ -1,0 +1,49 @@
+#include "engine/core/Log.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace engine {
+namespace {
+
+bool echoToStderr = true;
+std::vector<LogCapture*>& Captures() {
+    static std::vector<LogCapture*> captures;
+    return captures;
+}
+
+const char* Prefix(LogLevel level) {
+    switch (level) {
+        case LogLevel::info: return "[info] ";
+        case LogLevel::warning: return "[warning] ";
+        case LogLevel::error: return "[error] ";
+    }
+    return "";
+}
+
+}  // namespace
+
+void Log::Write(LogLevel level, std::string_view text) {
+    for (LogCapture* capture : Captures()) capture->lines.push_back({level, std::string(text)});
+    if (echoToStderr) {
+        std::fprintf(stderr, "%s%.*s\n", Prefix(level), static_cast<int>(text.size()), text.data());
+    }
+}
+
+void Log::SetEchoToStderr(bool echo) { echoToStderr = echo; }
+
+LogCapture::LogCapture() { Captures().push_back(this); }
+
+LogCapture::~LogCapture() {
+    auto& captures = Captures();
+    captures.erase(std::remove(captures.begin(), captures.end(), this), captures.end());
+}
+
+bool LogCapture::Contains(std::string_view text) const { return Count(text) > 0; }
+
+int LogCapture::Count(std::string_view text) const {
+    return static_cast<int>(std::count_if(lines.begin(), lines.end(),
+                                          [&](const LogLine& line) { return line.text == text; }));
+}
+
+}  // namespace engine
