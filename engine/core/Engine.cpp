@@ -1,0 +1,354 @@
+#include "engine/core/Engine.h"
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+namespace {
+
+Engine* current = nullptr;
+constexpr double stepEpsilon = 1e-7;
+
+void CollectObjects(SceneObject& object, std::vector<Ref<SceneObject>>& out) {
+    out.push_back(&object);
+    for (auto& child : object.Children()) CollectObjects(*child, out);
+}
+
+std::vector<Ref<Component>> ComponentsOf(const SceneObject& object) {
+    std::vector<Ref<Component>> result;
+    for (auto& c : object.Components()) result.push_back(c.get());
+    return result;
+}
+
+}  // namespace
+
+Engine::Engine() : activeScene(std::make_unique<Scene>()), persistentScene(std::make_unique<Scene>()) {
+    if (current) Log::Error("A second engine was created while one is running");
+    current = this;
+    persistentScene->name = "DontDestroyOnLoad";
+}
+
+Engine::~Engine() {
+    UnloadActiveScene();
+    auto persistent = std::move(persistentScene->roots);
+    for (auto& root : persistent) Teardown(*root);
+    systems.clear();
+    current = nullptr;
+}
+
+Engine& Engine::Current() { return *current; }
+Engine* Engine::CurrentOrNull() { return current; }
+
+void Engine::Frame(double realDelta) {
+    clock.frameCount++;
+    clock.unscaledDeltaTime = static_cast<float>(realDelta);
+    clock.unscaledTime += realDelta;
+    float dt = std::min(static_cast<float>(realDelta), clock.maximumDeltaTime) * clock.timeScale;
+    clock.deltaTime = dt;
+    clock.time += dt;
+
+    for (auto& s : systems) s->BeginFrame();
+    RunStarts();
+    RunFixedSteps();
+    ForEachRunning([](Component& c) { c.OnUpdate(); });
+    scheduler.ResumeFrameWaits();
+    for (auto& s : systems) s->Animate(dt);
+    ForEachRunning([](Component& c) { c.OnLateUpdate(); });
+    for (auto& s : systems) s->LateAdvance(dt);
+    float alpha = static_cast<float>(accumulator / clock.fixedDeltaTime);
+    for (auto& s : systems) s->Render(alpha);
+    scheduler.ResumeEndOfFrame();
+    ProcessDestroys();
+    ProcessSceneLoad();
+    CompactComponents();
+}
+
+void Engine::RunStarts() {
+    size_t count = components.size();
+    for (size_t i = 0; i < count; ++i) {
+        Component* c = components[i];
+        if (!c || c->started || !c->created || !c->IsActiveAndEnabled()) continue;
+        c->started = true;
+        c->OnStart();
+    }
+}
+
+void Engine::RunFixedSteps() {
+    accumulator += clock.deltaTime;
+    int steps = 0;
+    while (accumulator + stepEpsilon >= clock.fixedDeltaTime && steps < clock.maxFixedStepsPerFrame) {
+        clock.inFixedStep = true;
+        clock.deltaTime = clock.fixedDeltaTime;
+        ForEachRunning([](Component& c) { c.OnFixedUpdate(); });
+        for (auto& s : systems) s->FixedStep(clock.fixedDeltaTime);
+        clock.fixedTime += clock.fixedDeltaTime;
+        accumulator -= clock.fixedDeltaTime;
+        ++steps;
+    }
+    // After a stall the world falls behind instead of spiralling.
+    accumulator = std::clamp(accumulator, 0.0, static_cast<double>(clock.fixedDeltaTime));
+    clock.inFixedStep = false;
+    clock.deltaTime = std::min(clock.unscaledDeltaTime, clock.maximumDeltaTime) * clock.timeScale;
+}
+
+template <class Hook>
+void Engine::ForEachRunning(Hook hook) {
+    size_t count = components.size();
+    for (size_t i = 0; i < count; ++i) {
+        Component* c = components[i];
+        if (c && c->started && c->IsActiveAndEnabled()) hook(*c);
+    }
+}
+
+SceneObject* Engine::CreateObject(std::string name, SceneObject* parent) {
+    auto object = std::make_unique<SceneObject>(std::move(name));
+    SceneObject* raw = object.get();
+    raw->live = true;
+    if (parent) {
+        raw->parent = parent;
+        parent->children.push_back(std::move(object));
+    } else {
+        raw->scene = activeScene.get();
+        activeScene->roots.push_back(std::move(object));
+    }
+    return raw;
+}
+
+void Engine::Register(Component& component) {
+    component.registryIndex = components.size();
+    components.push_back(&component);
+}
+
+void Engine::EnterActive(Component& c) {
+    Ref<Component> ref(&c);
+    if (!c.created) {
+        c.created = true;
+        c.OnCreate();
+    }
+    if (ref && c.enabled && c.owner->ActiveInHierarchy()) c.OnEnable();
+}
+
+void Engine::LeaveActive(Component& c) {
+    if (c.created && c.enabled) c.OnDisable();
+    scheduler.StopAll(&c);
+}
+
+void Engine::OnActiveChanged(SceneObject& object, bool nowActive) {
+    std::vector<Ref<SceneObject>> objects;
+    CollectObjects(object, objects);
+    for (auto& o : objects) {
+        if (!o) continue;
+        // A child that is inactive itself does not change.
+        if (o.get() != &object && !o->activeSelf) continue;
+        if (nowActive && !o->ActiveInHierarchy()) continue;
+        for (auto& c : ComponentsOf(*o)) {
+            if (!c) continue;
+            if (nowActive) EnterActive(*c);
+            else LeaveActive(*c);
+        }
+    }
+}
+
+void Engine::OnEnabledChanged(Component& component) {
+    if (component.enabled) EnterActive(component);
+    else if (component.created) component.OnDisable();
+}
+
+void Engine::Destroy(SceneObject* object, float delay) {
+    if (!object) return;
+    pendingDestroys.push_back({object, nullptr, clock.time + std::max(delay, 0.0f)});
+}
+
+void Engine::Destroy(Component* component, float delay) {
+    if (!component) return;
+    pendingDestroys.push_back({nullptr, component, clock.time + std::max(delay, 0.0f)});
+}
+
+void Engine::ProcessDestroys() {
+    // Destroy hooks may destroy more: repeat until nothing due is left.
+    for (int round = 0; round < 16; ++round) {
+        std::vector<PendingDestroy> due;
+        std::erase_if(pendingDestroys, [&](PendingDestroy& p) {
+            if (!p.object && !p.component) return true;
+            if (p.time > clock.time + stepEpsilon) return false;
+            due.push_back(p);
+            return true;
+        });
+        if (due.empty()) return;
+        for (auto& p : due) {
+            if (p.object) DestroyNow(*p.object);
+            else if (p.component) DestroyNow(*p.component);
+        }
+    }
+}
+
+void Engine::Teardown(SceneObject& object) {
+    std::vector<Ref<SceneObject>> objects;
+    CollectObjects(object, objects);
+    std::vector<Ref<Component>> all;
+    for (auto& o : objects)
+        for (auto& c : ComponentsOf(*o)) all.push_back(c);
+    for (auto& c : all)
+        if (c && c->created && c->enabled && c->owner->ActiveInHierarchy()) c->OnDisable();
+    for (auto& c : all)
+        if (c && c->created) c->OnDestroy();
+    for (auto& c : all)
+        if (c) Unregister(*c);
+}
+
+void Engine::Unregister(Component& c) {
+    scheduler.StopAll(&c);
+    if (c.registryIndex < components.size() && components[c.registryIndex] == &c)
+        components[c.registryIndex] = nullptr;
+    c.registryIndex = SIZE_MAX;
+}
+
+void Engine::DestroyNow(SceneObject& object) {
+    Ref<SceneObject> ref(&object);
+    Teardown(object);
+    if (!ref) return;
+    std::unique_ptr<SceneObject> owned = Detach(object);
+    owned.reset();
+}
+
+void Engine::DestroyNow(Component& component) {
+    if (component.created && component.enabled && component.owner->ActiveInHierarchy()) component.OnDisable();
+    if (component.created) component.OnDestroy();
+    Unregister(component);
+    auto& list = component.owner->components;
+    auto it = std::find_if(list.begin(), list.end(), [&](auto& c) { return c.get() == &component; });
+    if (it != list.end()) list.erase(it);
+}
+
+std::unique_ptr<SceneObject> Engine::Detach(SceneObject& object) {
+    auto& list = object.parent ? object.parent->children
+                               : (object.scene ? object.scene->roots : activeScene->roots);
+    auto it = std::find_if(list.begin(), list.end(), [&](auto& o) { return o.get() == &object; });
+    if (it == list.end()) return nullptr;
+    auto owned = std::move(*it);
+    list.erase(it);
+    return owned;
+}
+
+void Engine::KeepAcrossScenes(SceneObject* object) {
+    if (!object) return;
+    SceneObject* root = object;
+    while (root->parent) root = root->parent;
+    if (root->scene == persistentScene.get()) return;
+    auto owned = Detach(*root);
+    if (!owned) return;
+    root->scene = persistentScene.get();
+    persistentScene->roots.push_back(std::move(owned));
+}
+
+SceneObject* Engine::Find(std::string_view path) const {
+    for (Scene* scene : {activeScene.get(), persistentScene.get()}) {
+        SceneObject* found = scene->Find(path);
+        if (found && found->ActiveInHierarchy()) return found;
+    }
+    return nullptr;
+}
+
+void Engine::LoadScene(const std::string& name) {
+    auto it = std::find(buildList.begin(), buildList.end(), name);
+    int index = it == buildList.end() ? -1 : static_cast<int>(it - buildList.begin());
+    pendingLoad = PendingLoad{name, index};
+}
+
+void Engine::LoadScene(int buildIndex) {
+    if (buildIndex < 0 || buildIndex >= static_cast<int>(buildList.size())) {
+        Log::Error("No scene has build index " + std::to_string(buildIndex));
+        return;
+    }
+    pendingLoad = PendingLoad{buildList[buildIndex], buildIndex};
+}
+
+void Engine::ProcessSceneLoad() {
+    if (!pendingLoad) return;
+    PendingLoad load = *pendingLoad;
+    pendingLoad.reset();
+    if (!sceneFactory) {
+        Log::Error("No scene loader: can not load " + load.name);
+        return;
+    }
+    std::unique_ptr<Scene> scene = sceneFactory(load.name, load.buildIndex);
+    if (!scene) return;  // the factory said why; the current scene stays
+    InstallScene(std::move(scene));
+}
+
+void Engine::UnloadActiveScene() {
+    // Hooks may create objects in the scene being unloaded: those go too.
+    for (int round = 0; round < 4 && !activeScene->roots.empty(); ++round) {
+        auto roots = std::move(activeScene->roots);
+        activeScene->roots.clear();
+        for (auto& root : roots) Teardown(*root);
+        roots.clear();
+    }
+    for (auto& s : systems) s->SceneUnloaded();
+}
+
+void Engine::InstallScene(std::unique_ptr<Scene> scene) {
+    UnloadActiveScene();
+    activeScene = std::move(scene);
+    std::vector<SceneObject*> roots;
+    for (auto& root : activeScene->roots) {
+        root->scene = activeScene.get();
+        root->parent = nullptr;
+        roots.push_back(root.get());
+    }
+    ActivateAll(roots);
+}
+
+void Engine::ActivateAll(const std::vector<SceneObject*>& roots) {
+    std::vector<Ref<SceneObject>> objects;
+    for (SceneObject* root : roots) CollectObjects(*root, objects);
+    for (auto& object : objects) {
+        object->live = true;
+        for (auto& c : object->components) Register(*c);
+    }
+    for (auto& object : objects) {
+        if (!object || !object->ActiveInHierarchy()) continue;
+        for (auto& c : ComponentsOf(*object))
+            if (c && !c->created) EnterActive(*c);
+    }
+}
+
+void Engine::Activate(SceneObject& root) { ActivateAll({&root}); }
+
+void Engine::CompactComponents() {
+    std::erase(components, nullptr);
+    for (size_t i = 0; i < components.size(); ++i) components[i]->registryIndex = i;
+}
+
+void Engine::Quit() {
+    quitRequested = true;
+    if (quitDelivered) return;
+    quitDelivered = true;
+    size_t count = components.size();
+    for (size_t i = 0; i < count; ++i)
+        if (Component* c = components[i]; c && c->created) c->OnApplicationQuit();
+}
+
+}  // namespace engine
+
+namespace engine {
+
+bool RoutineHandle::IsRunning() const {
+    Engine* engine = Engine::CurrentOrNull();
+    return engine && id != 0 && engine->Routines().IsRunning(id);
+}
+
+RoutineHandle StartRoutine(Component* owner, Routine routine) {
+    return Engine::Current().Routines().Start(owner, std::move(routine));
+}
+
+void StopRoutine(const RoutineHandle& handle) {
+    if (Engine* engine = Engine::CurrentOrNull(); engine && !handle.Empty()) engine->Routines().Stop(handle.Id());
+}
+
+void StopAllRoutines(Component* owner) {
+    if (Engine* engine = Engine::CurrentOrNull()) engine->Routines().StopAll(owner);
+}
+
+}  // namespace engine

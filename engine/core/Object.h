@@ -1,0 +1,78 @@
+#pragma once
+// Base of everything a Ref can point at, and Ref<T>: a weak handle that reads as null
+// once its target has been destroyed.
+#include <cstddef>
+#include <memory>
+#include <type_traits>
+
+namespace engine {
+
+class Object;
+
+struct ObjectLife {
+    Object* object = nullptr;
+    bool alive = true;
+};
+
+class Object {
+public:
+    Object() : life(std::make_shared<ObjectLife>(ObjectLife{this, true})) {}
+    virtual ~Object() { life->alive = false; life->object = nullptr; }
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+
+    const std::shared_ptr<ObjectLife>& LifeHandle() const { return life; }
+
+private:
+    std::shared_ptr<ObjectLife> life;
+};
+
+template <class T>
+class Ref {
+public:
+    Ref() = default;
+    Ref(std::nullptr_t) {}
+    Ref(T* target) : ptr(target) {
+        if (target) life = LifeOf(target);
+    }
+    template <class U>
+        requires std::is_convertible_v<U*, T*>
+    Ref(const Ref<U>& other) : life(other.life), ptr(other.ptr) {}
+
+    T* get() const { return life && life->alive ? ptr : nullptr; }
+    T* operator->() const { return get(); }
+    T& operator*() const { return *get(); }
+    explicit operator bool() const { return get() != nullptr; }
+    bool operator==(const Ref& other) const { return get() == other.get(); }
+    bool operator==(const T* other) const { return get() == other; }
+
+    // A handle of another type to the same target, or null when the target is not a U.
+    template <class U>
+    Ref<U> As() const {
+        return Ref<U>(dynamic_cast<U*>(get()));
+    }
+
+private:
+    template <class U>
+    friend class Ref;
+
+    static std::shared_ptr<ObjectLife> LifeOf(T* target) {
+        if constexpr (std::is_base_of_v<Object, T>) {
+            return target->LifeHandle();
+        } else {
+            // Interfaces are not Objects: find the Object the implementation derives from.
+            return dynamic_cast<Object&>(*target).LifeHandle();
+        }
+    }
+
+    std::shared_ptr<ObjectLife> life;
+    T* ptr = nullptr;
+};
+
+// True when the pointer names a live object (the game's "not null and not destroyed").
+template <class T>
+bool IsAlive(const Ref<T>& ref) {
+    return static_cast<bool>(ref);
+}
+
+}  // namespace engine

@@ -1,0 +1,165 @@
+#include "engine/core/Registry.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+
+namespace engine {
+namespace {
+
+struct Types {
+    std::map<std::string, std::unique_ptr<ComponentType>, std::less<>> byName;
+    std::map<std::type_index, const ComponentType*> byType;
+};
+Types& AllTypes() {
+    static Types types;
+    return types;
+}
+
+bool ReadFloats(const Json& v, float* out, size_t count, LoadContext& c) {
+    if (!v.is_array() || v.size() < 2 || v.size() > count) {
+        c.Fail(c.path, "expected an array of " + std::to_string(count) + " numbers");
+        return false;
+    }
+    for (size_t i = 0; i < v.size(); ++i) {
+        if (!v[i].is_number()) {
+            c.Fail(c.path, "expected numbers");
+            return false;
+        }
+        out[i] = v[i].get<float>();
+    }
+    return true;
+}
+
+}  // namespace
+
+void LoadContext::Fail(const std::string& where, const std::string& message) {
+    errors.push_back(file + ": " + where + ": " + message);
+}
+
+void LoadContext::RunDeferred() {
+    // Steps may add steps (a template referenced from a template); run until none are left.
+    while (!deferred.empty()) {
+        auto steps = std::move(deferred);
+        deferred.clear();
+        for (auto& step : steps) step(*this);
+    }
+}
+
+SceneObject* LoadContext::ResolveObject(const std::string& reference, SceneObject* relativeRoot) const {
+    std::string_view path(reference);
+    path.remove_prefix(1);  // "@"
+    if (path == "." || path.rfind("./", 0) == 0) {
+        if (!relativeRoot) return nullptr;
+        return path == "." ? relativeRoot : relativeRoot->FindChild(path.substr(2));
+    }
+    if (scene)
+        if (SceneObject* found = scene->Find(path)) return found;
+    if (Engine* engine = Engine::CurrentOrNull()) {
+        if (SceneObject* found = engine->ActiveScene().Find(path)) return found;
+        if (SceneObject* found = engine->PersistentScene().Find(path)) return found;
+    }
+    return nullptr;
+}
+
+void ComponentRegistry::Add(std::type_index index, std::unique_ptr<ComponentType> type) {
+    Types& types = AllTypes();
+    const ComponentType* raw = type.get();
+    types.byName[type->name] = std::move(type);
+    types.byType[index] = raw;
+}
+
+const ComponentType* ComponentRegistry::Find(std::string_view name) {
+    auto& byName = AllTypes().byName;
+    auto it = byName.find(name);
+    return it == byName.end() ? nullptr : it->second.get();
+}
+
+const ComponentType* ComponentRegistry::Find(const std::type_info& type) {
+    auto& byType = AllTypes().byType;
+    auto it = byType.find(std::type_index(type));
+    return it == byType.end() ? nullptr : it->second;
+}
+
+std::vector<std::string> ComponentRegistry::Names() {
+    std::vector<std::string> names;
+    for (auto& [name, type] : AllTypes().byName) names.push_back(name);
+    return names;
+}
+
+bool SendMessage(SceneObject& object, std::string_view name, const Json& argument) {
+    bool handled = false;
+    std::vector<Ref<Component>> components;
+    for (auto& c : object.Components()) components.push_back(c.get());
+    for (auto& c : components)
+        if (c && c->Type() && c->Type()->call(*c, name, argument)) handled = true;
+    return handled;
+}
+
+bool FieldCodec<bool>::Read(const Json& v, bool& out, LoadContext& c) {
+    if (!v.is_boolean()) {
+        c.Fail(c.path, "expected true or false");
+        return false;
+    }
+    out = v.get<bool>();
+    return true;
+}
+
+bool FieldCodec<std::string>::Read(const Json& v, std::string& out, LoadContext& c) {
+    if (!v.is_string()) {
+        c.Fail(c.path, "expected a string");
+        return false;
+    }
+    out = v.get<std::string>();
+    return true;
+}
+
+bool FieldCodec<glm::vec2>::Read(const Json& v, glm::vec2& out, LoadContext& c) {
+    float values[2] = {0, 0};
+    if (!ReadFloats(v, values, 2, c)) return false;
+    out = {values[0], values[1]};
+    return true;
+}
+
+bool FieldCodec<glm::vec3>::Read(const Json& v, glm::vec3& out, LoadContext& c) {
+    float values[3] = {0, 0, 0};
+    if (!ReadFloats(v, values, 3, c)) return false;
+    out = {values[0], values[1], values[2]};
+    return true;
+}
+
+// Colours: [r, g, b] or [r, g, b, a] in 0..1, or "#RRGGBB" / "#RRGGBBAA".
+bool FieldCodec<Color>::Read(const Json& v, Color& out, LoadContext& c) {
+    if (v.is_string()) {
+        std::string text = v.get<std::string>();
+        if ((text.size() == 7 || text.size() == 9) && text[0] == '#' &&
+            text.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos) {
+            auto byte = [&](size_t i) { return std::stoi(text.substr(i, 2), nullptr, 16); };
+            out = Color::FromBytes(byte(1), byte(3), byte(5), text.size() == 9 ? byte(7) : 255);
+            return true;
+        }
+        c.Fail(c.path, "expected a colour \"#RRGGBB\" or \"#RRGGBBAA\"");
+        return false;
+    }
+    float values[4] = {1, 1, 1, 1};
+    if (!v.is_array() || v.size() < 3 || !ReadFloats(v, values, 4, c)) {
+        if (!c.Failed()) c.Fail(c.path, "expected a colour [r, g, b, a]");
+        return false;
+    }
+    out = {values[0], values[1], values[2], values[3]};
+    return true;
+}
+
+bool FieldCodec<TemplateRef>::Read(const Json& v, TemplateRef& out, LoadContext& c) {
+    if (v.is_null()) {
+        out = {};
+        return true;
+    }
+    if (!v.is_string()) {
+        c.Fail(c.path, "expected a template path");
+        return false;
+    }
+    out.path = v.get<std::string>();
+    return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,367 @@
+#pragma once
+// The registry of component types and their authored fields. Each type declares its fields
+// once (name -> member, with the member's type deciding how the value is read); scene files,
+// templates, tests and tools all go through it.
+//
+//   struct Saw : engine::Component {
+//       float speed = 1;
+//       template <class T> static void Fields(engine::FieldList<T>& f) { f.Add("speed", &Saw::speed); }
+//   };
+//   engine::ComponentRegistry::Register<Saw>("Saw");
+#include <array>
+#include <functional>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeindex>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/Color.h"
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+
+namespace engine {
+
+using Json = nlohmann::json;
+
+// What a read needs to report errors and resolve references once the whole tree exists.
+class LoadContext {
+public:
+    std::string file;
+    SceneObject* templateRoot = nullptr;  // "@./path" references are relative to it
+    Scene* scene = nullptr;               // "@Root/path" references look here
+
+    void Fail(const std::string& path, const std::string& message);
+    bool Failed() const { return !errors.empty(); }
+    const std::vector<std::string>& Errors() const { return errors; }
+
+    // Runs after the whole tree is built; returns false (after Fail) when unresolved.
+    void Defer(std::function<void(LoadContext&)> step) { deferred.push_back(std::move(step)); }
+    void RunDeferred();
+
+    SceneObject* ResolveObject(const std::string& reference, SceneObject* relativeRoot) const;
+    std::string path;  // of the value being read, for messages
+
+private:
+    std::vector<std::string> errors;
+    std::vector<std::function<void(LoadContext&)>> deferred;
+};
+
+// Enumerations read by name: specialise with a table of {name, value}.
+template <class E>
+struct EnumNames;
+
+template <class E>
+concept NamedEnum = std::is_enum_v<E> && requires { EnumNames<E>::values; };
+
+template <class E>
+    requires NamedEnum<E>
+std::string_view EnumName(E value) {
+    for (auto& [name, v] : EnumNames<E>::values)
+        if (v == value) return name;
+    return "";
+}
+
+template <class T>
+class FieldList;
+
+template <class T>
+concept HasFields = requires(FieldList<T>& f) { T::template Fields<T>(f); };
+
+// A packaged asset loaded by path; each asset type specialises AssetLoader.
+template <class T>
+struct AssetLoader;
+
+// A template of scene objects, by its path under the templates folder.
+struct TemplateRef {
+    std::string path;
+    bool Empty() const { return path.empty(); }
+};
+
+template <class T, class Enable = void>
+struct FieldCodec;
+
+// Reads one JSON value into a member, by the member's type.
+template <class M>
+bool ReadField(const Json& value, M& member, LoadContext& context) {
+    return FieldCodec<M>::Read(value, member, context);
+}
+
+template <class T>
+class FieldList {
+public:
+    using Setter = std::function<bool(T&, const Json&, LoadContext&)>;
+
+    template <class M, class C>
+    FieldList& Add(const char* name, M C::*member) {
+        static_assert(std::is_base_of_v<C, T>, "the member must belong to the type or a base of it");
+        setters[name] = [member](T& object, const Json& value, LoadContext& context) {
+            return ReadField(value, object.*member, context);
+        };
+        return *this;
+    }
+    // A handler SendMessage and animation events can call by name (no argument, or one).
+    template <class C>
+    FieldList& Message(const char* name, void (C::*method)()) {
+        messages[name] = [method](T& object, const Json&) { (object.*method)(); };
+        return *this;
+    }
+    template <class C, class A>
+    FieldList& Message(const char* name, void (C::*method)(A)) {
+        messages[name] = [method](T& object, const Json& argument) {
+            using Plain = std::remove_cvref_t<A>;
+            Plain value{};
+            if (!argument.is_null()) {
+                LoadContext ignored;
+                ReadField(argument, value, ignored);
+            }
+            (object.*method)(value);
+        };
+        return *this;
+    }
+
+    bool Apply(T& object, const Json& fields, LoadContext& context) const {
+        bool ok = true;
+        for (auto& [key, value] : fields.items()) {
+            if (key == "type") continue;
+            auto it = setters.find(key);
+            std::string saved = context.path;
+            context.path = saved + "." + key;
+            if (it == setters.end()) {
+                context.Fail(context.path, "unknown field '" + key + "'");
+                ok = false;
+            } else if (!it->second(object, value, context)) {
+                ok = false;
+            }
+            context.path = saved;
+        }
+        return ok;
+    }
+    bool Call(T& object, std::string_view name, const Json& argument) const {
+        auto it = messages.find(std::string(name));
+        if (it == messages.end()) return false;
+        it->second(object, argument);
+        return true;
+    }
+    std::vector<std::string> Names() const {
+        std::vector<std::string> names;
+        for (auto& [name, setter] : setters) names.push_back(name);
+        return names;
+    }
+
+private:
+    std::map<std::string, Setter> setters;
+    std::map<std::string, std::function<void(T&, const Json&)>> messages;
+};
+
+// One registered component type.
+struct ComponentType {
+    std::string name;
+    std::function<Component*(SceneObject&)> create;
+    std::function<bool(Component&, const Json&, LoadContext&)> apply;
+    std::function<bool(Component&, std::string_view, const Json&)> call;
+    std::function<std::vector<std::string>()> fieldNames;
+};
+
+class ComponentRegistry {
+public:
+    template <class T>
+    static void Register(const std::string& name) {
+        auto type = std::make_unique<ComponentType>();
+        type->name = name;
+        auto fields = std::make_shared<FieldList<T>>();
+        if constexpr (HasFields<T>) T::template Fields<T>(*fields);
+        type->create = [](SceneObject& object) -> Component* { return object.AddComponent<T>(); };
+        type->apply = [fields](Component& c, const Json& json, LoadContext& context) {
+            return fields->Apply(static_cast<T&>(c), json, context);
+        };
+        type->call = [fields](Component& c, std::string_view message, const Json& argument) {
+            return fields->Call(static_cast<T&>(c), message, argument);
+        };
+        type->fieldNames = [fields] { return fields->Names(); };
+        Add(std::type_index(typeid(T)), std::move(type));
+    }
+    static const ComponentType* Find(std::string_view name);
+    static const ComponentType* Find(const std::type_info& type);
+    static std::vector<std::string> Names();
+
+private:
+    static void Add(std::type_index index, std::unique_ptr<ComponentType> type);
+};
+
+// Calls the handler registered under that name on every component of the object that has
+// one; false when none had.
+bool SendMessage(SceneObject& object, std::string_view name, const Json& argument = nullptr);
+
+// ---- codecs -------------------------------------------------------------------------------
+
+template <>
+struct FieldCodec<bool> {
+    static bool Read(const Json& v, bool& out, LoadContext& c);
+};
+template <>
+struct FieldCodec<std::string> {
+    static bool Read(const Json& v, std::string& out, LoadContext& c);
+};
+template <>
+struct FieldCodec<glm::vec2> {
+    static bool Read(const Json& v, glm::vec2& out, LoadContext& c);
+};
+template <>
+struct FieldCodec<glm::vec3> {
+    static bool Read(const Json& v, glm::vec3& out, LoadContext& c);
+};
+template <>
+struct FieldCodec<Color> {
+    static bool Read(const Json& v, Color& out, LoadContext& c);
+};
+template <>
+struct FieldCodec<TemplateRef> {
+    static bool Read(const Json& v, TemplateRef& out, LoadContext& c);
+};
+
+template <class N>
+struct FieldCodec<N, std::enable_if_t<std::is_arithmetic_v<N> && !std::is_same_v<N, bool>>> {
+    static bool Read(const Json& v, N& out, LoadContext& c) {
+        if (!v.is_number()) {
+            c.Fail(c.path, "expected a number");
+            return false;
+        }
+        out = v.get<N>();
+        return true;
+    }
+};
+
+template <class E>
+struct FieldCodec<E, std::enable_if_t<NamedEnum<E>>> {
+    static bool Read(const Json& v, E& out, LoadContext& c) {
+        if (v.is_string()) {
+            for (auto& [name, value] : EnumNames<E>::values)
+                if (name == v.get<std::string>()) {
+                    out = value;
+                    return true;
+                }
+            c.Fail(c.path, "unknown value '" + v.get<std::string>() + "'");
+            return false;
+        }
+        if (v.is_number_integer()) {
+            out = static_cast<E>(v.get<int>());
+            return true;
+        }
+        c.Fail(c.path, "expected an enumeration name");
+        return false;
+    }
+};
+
+template <class T>
+struct FieldCodec<std::vector<T>> {
+    static bool Read(const Json& v, std::vector<T>& out, LoadContext& c) {
+        if (!v.is_array()) {
+            c.Fail(c.path, "expected an array");
+            return false;
+        }
+        out.clear();
+        out.reserve(v.size());  // deferred references point into the elements: no reallocation
+        bool ok = true;
+        std::string saved = c.path;
+        for (size_t i = 0; i < v.size(); ++i) {
+            c.path = saved + "[" + std::to_string(i) + "]";
+            out.emplace_back();
+            ok = FieldCodec<T>::Read(v[i], out.back(), c) && ok;
+        }
+        c.path = saved;
+        return ok;
+    }
+};
+
+template <class T, size_t N>
+struct FieldCodec<std::array<T, N>> {
+    static bool Read(const Json& v, std::array<T, N>& out, LoadContext& c) {
+        if (!v.is_array() || v.size() != N) {
+            c.Fail(c.path, "expected an array of " + std::to_string(N));
+            return false;
+        }
+        bool ok = true;
+        for (size_t i = 0; i < N; ++i) ok = FieldCodec<T>::Read(v[i], out[i], c) && ok;
+        return ok;
+    }
+};
+
+// Plain records with their own field lists.
+template <class R>
+struct FieldCodec<R, std::enable_if_t<HasFields<R> && !std::is_base_of_v<Component, R>>> {
+    static bool Read(const Json& v, R& out, LoadContext& c) {
+        if (!v.is_object()) {
+            c.Fail(c.path, "expected an object");
+            return false;
+        }
+        static const FieldList<R> fields = [] {
+            FieldList<R> f;
+            R::template Fields<R>(f);
+            return f;
+        }();
+        return fields.Apply(out, v, c);
+    }
+};
+
+// References to scene objects and components, by path: "@Root/child" or "@./child" (relative
+// to the template being instantiated). Resolved once the whole tree exists.
+template <class T>
+struct FieldCodec<Ref<T>> {
+    static bool Read(const Json& v, Ref<T>& out, LoadContext& c) {
+        if (v.is_null()) {
+            out = nullptr;
+            return true;
+        }
+        if (!v.is_string() || v.get<std::string>().rfind("@", 0) != 0) {
+            c.Fail(c.path, "expected a reference \"@path\"");
+            return false;
+        }
+        std::string reference = v.get<std::string>();
+        std::string path = c.path;
+        SceneObject* root = c.templateRoot;
+        Ref<T>* target = &out;
+        c.Defer([reference, path, root, target](LoadContext& context) {
+            SceneObject* object = context.ResolveObject(reference, root);
+            if (!object) {
+                context.Fail(path, "broken reference " + reference);
+                return;
+            }
+            if constexpr (std::is_same_v<T, SceneObject>) {
+                *target = object;
+            } else {
+                T* component = object->GetComponent<T>();
+                if (!component) {
+                    context.Fail(path, "no such component on " + reference);
+                    return;
+                }
+                *target = component;
+            }
+        });
+        return true;
+    }
+};
+
+// Assets by resource path; a missing asset is logged by its loader and stays null.
+template <class A>
+struct FieldCodec<std::shared_ptr<A>> {
+    static bool Read(const Json& v, std::shared_ptr<A>& out, LoadContext& c) {
+        if (v.is_null()) {
+            out = nullptr;
+            return true;
+        }
+        if (!v.is_string()) {
+            c.Fail(c.path, "expected a resource path");
+            return false;
+        }
+        out = AssetLoader<A>::Load(v.get<std::string>());
+        return true;
+    }
+};
+
+}  // namespace engine

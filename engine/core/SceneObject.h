@@ -1,0 +1,106 @@
+#pragma once
+// A node of a scene: name, tag, layer, active flag, a Transform and its components.
+// It owns its children and its components; the Engine calls the components' hooks.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Object.h"
+#include "engine/core/Transform.h"
+
+namespace engine {
+
+class Component;
+class Engine;
+struct Scene;
+
+class SceneObject : public Object {
+public:
+    explicit SceneObject(std::string name);
+    ~SceneObject() override;
+
+    std::string name;
+    std::string tag;
+    int layer = 0;
+    Transform transform{*this};
+
+    bool ActiveSelf() const { return activeSelf; }
+    bool Live() const { return live; }
+    bool ActiveInHierarchy() const;
+    void SetActive(bool active);
+
+    SceneObject* Parent() const { return parent; }
+    const std::vector<std::unique_ptr<SceneObject>>& Children() const { return children; }
+    void SetParent(SceneObject* newParent, bool worldPositionStays = true);
+    // A descendant by a path of names separated by "/" ("ragdoll/spine0"); null when absent.
+    SceneObject* FindChild(std::string_view path) const;
+    std::string Path() const;
+    Scene* OwningScene() const;
+
+    template <class T, class... Args>
+    T* AddComponent(Args&&... args) {
+        auto component = std::make_unique<T>(std::forward<Args>(args)...);
+        T* raw = component.get();
+        Attach(std::move(component));
+        return raw;
+    }
+    template <class T>
+    T* GetComponent() const {
+        for (auto& c : components)
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> GetComponents() const {
+        std::vector<T*> result;
+        for (auto& c : components)
+            if (auto* t = dynamic_cast<T*>(c.get())) result.push_back(t);
+        return result;
+    }
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const {
+        if (!includeInactive && !ActiveInHierarchy()) return nullptr;
+        if (T* own = GetComponent<T>()) return own;
+        for (auto& child : children)
+            if (T* found = child->GetComponentInChildren<T>(includeInactive)) return found;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+        std::vector<T*> result;
+        CollectInChildren(result, includeInactive);
+        return result;
+    }
+    template <class T>
+    T* GetComponentInParent() const {
+        for (const SceneObject* o = this; o; o = o->parent)
+            if (T* found = o->GetComponent<T>()) return found;
+        return nullptr;
+    }
+    const std::vector<std::unique_ptr<Component>>& Components() const { return components; }
+
+private:
+    friend class Engine;
+    friend class SceneBuilder;
+    friend class Transform;
+    friend class Component;
+
+    template <class T>
+    void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
+        if (!includeInactive && !ActiveInHierarchy()) return;
+        for (auto& c : components)
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        for (auto& child : children) child->CollectInChildren(out, includeInactive);
+    }
+    void Attach(std::unique_ptr<Component> component);
+
+    bool activeSelf = true;
+    bool live = false;  // installed in the engine: hooks run; false while a scene is being built
+    SceneObject* parent = nullptr;
+    Scene* scene = nullptr;  // set on roots only
+    std::vector<std::unique_ptr<SceneObject>> children;
+    std::vector<std::unique_ptr<Component>> components;
+};
+
+}  // namespace engine

@@ -1,0 +1,55 @@
+#pragma once
+// Keeps the running routines and resumes them in their frame phases.
+#include <memory>
+#include <vector>
+
+#include "engine/core/Object.h"
+#include "engine/core/Routine.h"
+
+namespace engine {
+
+struct Clock;
+
+class Scheduler {
+public:
+    explicit Scheduler(const Clock& clock) : clock(clock) {}
+    ~Scheduler();
+    Scheduler(const Scheduler&) = delete;
+    Scheduler& operator=(const Scheduler&) = delete;
+
+    RoutineHandle Start(Component* owner, Routine routine);
+    void Stop(uint64_t id);
+    void StopAll(const Component* owner);
+    bool IsRunning(uint64_t id) const;
+    size_t Count() const;
+
+    // After OnUpdate: seconds, real-time, next-frame and condition waits.
+    void ResumeFrameWaits();
+    // After the frame is drawn.
+    void ResumeEndOfFrame();
+
+private:
+    struct State {
+        uint64_t id = 0;
+        Ref<Component> owner;
+        Routine::Handle handle;
+        WaitKind kind = WaitKind::none;
+        double resumeAt = 0;
+        uint64_t readyFrame = 0;
+        bool running = false;
+        bool stopped = false;
+    };
+
+    void Resume(State& state);
+    void Arm(State& state);
+    bool Ready(const State& state) const;
+    void Finish(State& state);
+    void Compact();
+
+    const Clock& clock;
+    std::vector<std::unique_ptr<State>> states;
+    uint64_t nextId = 1;
+    bool inEndOfFrame = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,92 @@
+#include "engine/core/Transform.h"
+
+#include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/SceneObject.h"
+
+namespace engine {
+
+float AngleOf(const glm::quat& rotation) {
+    // Angle about z of the rotated x axis: exact for rotations in the plane.
+    glm::vec3 x = rotation * glm::vec3(1, 0, 0);
+    return glm::degrees(std::atan2(x.y, x.x));
+}
+
+glm::quat RotationZ(float degrees) { return glm::angleAxis(glm::radians(degrees), glm::vec3(0, 0, 1)); }
+
+Transform* Transform::Parent() const { return owner.parent ? &owner.parent->transform : nullptr; }
+
+std::vector<Transform*> Transform::Children() const {
+    std::vector<Transform*> result;
+    for (auto& child : owner.children) result.push_back(&child->transform);
+    return result;
+}
+
+void Transform::SetParent(Transform* parent, bool worldPositionStays) {
+    owner.SetParent(parent ? &parent->Owner() : nullptr, worldPositionStays);
+}
+
+glm::mat4 Transform::LocalMatrix() const {
+    glm::mat4 m = glm::translate(glm::mat4(1), localPosition);
+    m *= glm::mat4_cast(localRotation);
+    return glm::scale(m, localScale);
+}
+
+glm::mat4 Transform::WorldMatrix() const {
+    Transform* parent = Parent();
+    return parent ? parent->WorldMatrix() * LocalMatrix() : LocalMatrix();
+}
+
+glm::mat4 Transform::RenderMatrix() const {
+    if (renderPose) {
+        glm::mat4 m = glm::translate(glm::mat4(1), glm::vec3(renderPose->position, Position().z));
+        m *= glm::mat4_cast(RotationZ(renderPose->angleDegrees));
+        return glm::scale(m, LossyScale());
+    }
+    Transform* parent = Parent();
+    return parent ? parent->RenderMatrix() * LocalMatrix() : LocalMatrix();
+}
+
+glm::vec3 Transform::Position() const {
+    Transform* parent = Parent();
+    return parent ? glm::vec3(parent->WorldMatrix() * glm::vec4(localPosition, 1)) : localPosition;
+}
+
+void Transform::SetPosition(const glm::vec3& world) {
+    Transform* parent = Parent();
+    localPosition = parent ? parent->InverseTransformPoint(world) : world;
+}
+
+glm::quat Transform::Rotation() const {
+    Transform* parent = Parent();
+    return parent ? parent->Rotation() * localRotation : localRotation;
+}
+
+void Transform::SetRotation(const glm::quat& world) {
+    Transform* parent = Parent();
+    localRotation = parent ? glm::inverse(parent->Rotation()) * world : world;
+}
+
+glm::vec3 Transform::LossyScale() const {
+    Transform* parent = Parent();
+    return parent ? parent->LossyScale() * localScale : localScale;
+}
+
+float Transform::LocalAngle() const { return AngleOf(localRotation); }
+void Transform::SetLocalAngle(float degrees) { localRotation = RotationZ(degrees); }
+float Transform::Angle() const { return AngleOf(Rotation()); }
+void Transform::SetAngle(float degrees) { SetRotation(RotationZ(degrees)); }
+
+glm::vec3 Transform::TransformPoint(const glm::vec3& local) const {
+    return glm::vec3(WorldMatrix() * glm::vec4(local, 1));
+}
+
+glm::vec3 Transform::InverseTransformPoint(const glm::vec3& world) const {
+    return glm::vec3(glm::inverse(WorldMatrix()) * glm::vec4(world, 1));
+}
+
+glm::vec3 Transform::Right() const { return Rotation() * glm::vec3(1, 0, 0); }
+glm::vec3 Transform::Up() const { return Rotation() * glm::vec3(0, 1, 0); }
+
+}  // namespace engine

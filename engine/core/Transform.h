@@ -1,0 +1,63 @@
+#pragma once
+// Local position, rotation and scale of a scene object, with world getters and setters.
+// The hierarchy itself is owned by SceneObject; Transform reads it through its owner.
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <optional>
+#include <vector>
+
+namespace engine {
+
+class SceneObject;
+
+// A pose in the plane, used to draw a body between two physics steps.
+struct RenderPose {
+    glm::vec2 position{0};
+    float angleDegrees = 0;
+};
+
+class Transform {
+public:
+    explicit Transform(SceneObject& owner) : owner(owner) {}
+
+    SceneObject& Owner() const { return owner; }
+    Transform* Parent() const;
+    std::vector<Transform*> Children() const;
+    void SetParent(Transform* parent, bool worldPositionStays = true);
+
+    glm::vec3 localPosition{0};
+    glm::quat localRotation{1, 0, 0, 0};
+    glm::vec3 localScale{1};
+
+    glm::mat4 LocalMatrix() const;
+    glm::mat4 WorldMatrix() const;
+    glm::vec3 Position() const;
+    void SetPosition(const glm::vec3& world);
+    glm::quat Rotation() const;
+    void SetRotation(const glm::quat& world);
+    glm::vec3 LossyScale() const;
+
+    // Rotation about z in degrees, the play plane's only rotation.
+    float LocalAngle() const;
+    void SetLocalAngle(float degrees);
+    float Angle() const;
+    void SetAngle(float degrees);
+
+    glm::vec3 TransformPoint(const glm::vec3& local) const;
+    glm::vec3 InverseTransformPoint(const glm::vec3& world) const;
+    glm::vec3 Right() const;
+    glm::vec3 Up() const;
+
+    // Set by physics while a body is drawn between steps; the world matrix for drawing uses
+    // the nearest such pose up the hierarchy.
+    std::optional<RenderPose> renderPose;
+    glm::mat4 RenderMatrix() const;
+
+private:
+    SceneObject& owner;
+};
+
+float AngleOf(const glm::quat& rotation);
+glm::quat RotationZ(float degrees);
+
+}  // namespace engine

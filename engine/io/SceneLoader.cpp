@@ -1,0 +1,320 @@
+#include "engine/io/SceneLoader.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Layers.h"
+#include "engine/core/Log.h"
+#include "engine/core/Resources.h"
+
+namespace engine {
+namespace {
+
+constexpr int maxTemplateDepth = 16;
+
+std::optional<Json> ParseFile(const std::filesystem::path& file, LoadContext& context) {
+    auto text = Resources::ReadText(file);
+    if (!text) {
+        context.Fail("(file)", "can not be read");
+        return std::nullopt;
+    }
+    try {
+        return Json::parse(*text);
+    } catch (const std::exception& e) {
+        context.Fail("(file)", std::string("is not valid JSON: ") + e.what());
+        return std::nullopt;
+    }
+}
+
+bool IsProperty(const std::string& key) {
+    for (const char* property : {"name", "tag", "layer", "active", "position", "rotation", "scale"})
+        if (key == property) return true;
+    return false;
+}
+
+void LogFailure(const LoadContext& context) {
+    for (const auto& error : context.Errors()) Log::Error("Scene load failed: " + error);
+}
+
+}  // namespace
+
+std::vector<std::string> SceneBuilder::ReadBuildList() {
+    std::vector<std::string> names;
+    auto file = Resources::ContentDir() / "scenes.json";
+    LoadContext context;
+    context.file = file.string();
+    auto json = ParseFile(file, context);
+    if (json && json->contains("scenes") && (*json)["scenes"].is_array()) {
+        for (auto& name : (*json)["scenes"])
+            if (name.is_string()) names.push_back(name.get<std::string>());
+    } else {
+        if (!context.Failed()) context.Fail("scenes", "expected a list of scene names");
+        LogFailure(context);
+    }
+    return names;
+}
+
+std::unique_ptr<Scene> SceneBuilder::BuildScene(const std::string& name, int buildIndex) {
+    auto scene = std::make_unique<Scene>();
+    scene->name = name;
+    scene->buildIndex = buildIndex;
+    LoadContext context;
+    auto file = Resources::ContentDir() / "scenes" / (name + ".json");
+    context.file = file.string();
+    context.scene = scene.get();
+    auto json = ParseFile(file, context);
+    if (json) {
+        if (!json->contains("objects") || !(*json)["objects"].is_array()) {
+            context.Fail("objects", "expected a list of objects");
+        } else {
+            size_t index = 0;
+            for (auto& objectJson : (*json)["objects"]) {
+                context.path = "objects[" + std::to_string(index++) + "]";
+                if (auto object = Build(objectJson, context, 0)) {
+                    object->scene = scene.get();
+                    scene->roots.push_back(std::move(object));
+                }
+            }
+            context.RunDeferred();
+        }
+    }
+    if (context.Failed()) {
+        LogFailure(context);
+        return nullptr;
+    }
+    return scene;
+}
+
+std::unique_ptr<SceneObject> SceneBuilder::BuildObject(const Json& json, LoadContext& context) {
+    auto object = Build(json, context, 0);
+    context.RunDeferred();
+    return context.Failed() ? nullptr : std::move(object);
+}
+
+SceneObject* SceneBuilder::Instantiate(const TemplateRef& templateRef, SceneObject* parent,
+                                       std::optional<glm::vec3> position, std::optional<float> angleDegrees) {
+    Engine& engine = Engine::Current();
+    LoadContext context;
+    context.file = templateRef.path;
+    context.scene = &engine.ActiveScene();
+    auto object = BuildTemplate(templateRef.path, context, 0);
+    context.RunDeferred();
+    if (!object || context.Failed()) {
+        LogFailure(context);
+        return nullptr;
+    }
+    SceneObject* raw = object.get();
+    if (parent) {
+        Adopt(*parent, std::move(object));
+    } else {
+        raw->scene = &engine.ActiveScene();
+        engine.ActiveScene().roots.push_back(std::move(object));
+    }
+    if (position) raw->transform.SetPosition(*position);
+    if (angleDegrees) raw->transform.SetAngle(*angleDegrees);
+    engine.Activate(*raw);
+    return raw;
+}
+
+std::unique_ptr<SceneObject> SceneBuilder::BuildTemplate(const std::string& path, LoadContext& context,
+                                                         int depth) {
+    if (depth > maxTemplateDepth) {
+        context.Fail(context.path, "templates nest too deep at " + path);
+        return nullptr;
+    }
+    auto file = Resources::Find("templates/" + path, {".json"});
+    if (!file) {
+        context.Fail(context.path, "missing template '" + path + "'");
+        return nullptr;
+    }
+    std::string savedFile = context.file;
+    SceneObject* savedRoot = context.templateRoot;
+    context.file = file->string();
+    context.templateRoot = nullptr;  // a template's own "@./" references name its own tree
+    auto json = ParseFile(*file, context);
+    std::unique_ptr<SceneObject> object;
+    if (json) object = Build(*json, context, depth + 1);
+    context.file = savedFile;
+    context.templateRoot = savedRoot;
+    return object;
+}
+
+std::unique_ptr<SceneObject> SceneBuilder::Build(const Json& json, LoadContext& context, int depth) {
+    if (!json.is_object()) {
+        context.Fail(context.path, "expected an object");
+        return nullptr;
+    }
+    std::unique_ptr<SceneObject> object;
+    SceneObject* savedRoot = context.templateRoot;
+    if (json.contains("template")) {
+        if (!json["template"].is_string()) {
+            context.Fail(context.path, "template must be a path");
+            return nullptr;
+        }
+        object = BuildTemplate(json["template"].get<std::string>(), context, depth);
+        if (!object) return nullptr;
+        // "@./" in the instance's own overrides and additions names the instance's tree.
+        context.templateRoot = object.get();
+    } else {
+        object = std::make_unique<SceneObject>(json.value("name", std::string("Object")));
+        if (!savedRoot) context.templateRoot = object.get();
+    }
+    std::string savedPath = context.path;
+    bool ok = true;
+    for (auto& [key, value] : json.items())
+        if (!IsProperty(key) && key != "template" && key != "components" && key != "children" &&
+            key != "overrides") {
+            context.Fail(context.path + " (" + object->name + ")", "unknown key '" + key + "'");
+            ok = false;
+        }
+    ok = ApplyProperties(*object, json, context) && ok;
+    if (json.contains("components")) ok = AddComponents(*object, json["components"], context) && ok;
+    if (json.contains("children")) ok = AddChildren(*object, json["children"], context, depth) && ok;
+    if (json.contains("overrides")) ok = ApplyOverrides(*object, json["overrides"], context) && ok;
+    context.path = savedPath;
+    context.templateRoot = savedRoot;
+    return ok ? std::move(object) : nullptr;
+}
+
+bool SceneBuilder::ApplyProperties(SceneObject& object, const Json& json, LoadContext& context) {
+    bool ok = true;
+    std::string at = context.path + " (" + object.name + ")";
+    auto read = [&](const char* key, auto& member) {
+        if (!json.contains(key)) return;
+        context.path = at + "." + key;
+        ok = ReadField(json[key], member, context) && ok;
+    };
+    read("name", object.name);
+    read("tag", object.tag);
+    if (json.contains("layer")) {
+        std::string layerName;
+        read("layer", layerName);
+        int layer = Layers::NameToLayer(layerName);
+        if (layer < 0) {
+            context.Fail(at + ".layer", "unknown layer '" + layerName + "'");
+            ok = false;
+        } else {
+            object.layer = layer;
+        }
+    }
+    if (json.contains("active")) {
+        bool active = true;
+        read("active", active);
+        object.activeSelf = active;
+    }
+    if (json.contains("position")) {
+        glm::vec3 position(0);
+        read("position", position);
+        object.transform.localPosition = position;
+    }
+    if (json.contains("rotation")) {
+        float degrees = 0;
+        read("rotation", degrees);
+        object.transform.SetLocalAngle(degrees);
+    }
+    if (json.contains("scale")) {
+        if (json["scale"].is_number()) {
+            object.transform.localScale = glm::vec3(json["scale"].get<float>());
+        } else {
+            glm::vec3 scale(1);
+            read("scale", scale);
+            if (json["scale"].size() == 2) scale.z = 1;
+            object.transform.localScale = scale;
+        }
+    }
+    return ok;
+}
+
+bool SceneBuilder::AddComponents(SceneObject& object, const Json& list, LoadContext& context) {
+    if (!list.is_array()) {
+        context.Fail(context.path, "components must be a list");
+        return false;
+    }
+    bool ok = true;
+    std::string at = context.path + " (" + object.name + ")";
+    for (size_t i = 0; i < list.size(); ++i) {
+        const Json& entry = list[i];
+        context.path = at + ".components[" + std::to_string(i) + "]";
+        if (!entry.is_object() || !entry.contains("type") || !entry["type"].is_string()) {
+            context.Fail(context.path, "a component needs a \"type\"");
+            ok = false;
+            continue;
+        }
+        std::string typeName = entry["type"].get<std::string>();
+        const ComponentType* type = ComponentRegistry::Find(typeName);
+        if (!type) {
+            context.Fail(context.path, "unknown component type '" + typeName + "'");
+            ok = false;
+            continue;
+        }
+        Component* component = type->create(object);
+        context.path += " " + typeName;
+        ok = type->apply(*component, entry, context) && ok;
+    }
+    return ok;
+}
+
+bool SceneBuilder::AddChildren(SceneObject& object, const Json& list, LoadContext& context, int depth) {
+    if (!list.is_array()) {
+        context.Fail(context.path, "children must be a list");
+        return false;
+    }
+    bool ok = true;
+    std::string at = context.path + " (" + object.name + ")";
+    for (size_t i = 0; i < list.size(); ++i) {
+        context.path = at + ".children[" + std::to_string(i) + "]";
+        auto child = Build(list[i], context, depth);
+        if (!child) {
+            ok = false;
+            continue;
+        }
+        Adopt(object, std::move(child));
+    }
+    return ok;
+}
+
+bool SceneBuilder::ApplyOverrides(SceneObject& object, const Json& overrides, LoadContext& context) {
+    if (!overrides.is_object()) {
+        context.Fail(context.path, "overrides must map child paths to changes");
+        return false;
+    }
+    bool ok = true;
+    std::string at = context.path + " (" + object.name + ").overrides";
+    for (auto& [childPath, changes] : overrides.items()) {
+        context.path = at + "[" + childPath + "]";
+        SceneObject* target = childPath.empty() ? &object : object.FindChild(childPath);
+        if (!target || !changes.is_object()) {
+            context.Fail(context.path, target ? "expected an object of changes" : "no such child");
+            ok = false;
+            continue;
+        }
+        ok = ApplyProperties(*target, changes, context) && ok;
+        for (auto& [key, fields] : changes.items()) {
+            const ComponentType* type = ComponentRegistry::Find(key);
+            if (!type) {
+                if (!IsProperty(key)) {
+                    context.Fail(context.path, "unknown component type or property '" + key + "'");
+                    ok = false;
+                }
+                continue;
+            }
+            Component* component = nullptr;
+            for (auto& c : target->Components())
+                if (c->Type() == type) component = c.get();
+            context.path = at + "[" + childPath + "]." + key;
+            if (!component) {
+                context.Fail(context.path, "no " + key + " on that object");
+                ok = false;
+                continue;
+            }
+            ok = type->apply(*component, fields, context) && ok;
+        }
+    }
+    return ok;
+}
+
+void SceneBuilder::Adopt(SceneObject& parent, std::unique_ptr<SceneObject> child) {
+    child->parent = &parent;
+    child->scene = nullptr;
+    parent.children.push_back(std::move(child));
+}
+
+}  // namespace engine

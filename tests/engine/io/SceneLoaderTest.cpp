@@ -1,0 +1,202 @@
+// Scene files and templates: fields by type, references, overrides, and refused files.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Registry.h"
+#include "engine/core/Resources.h"
+#include "engine/io/SceneLoader.h"
+
+using namespace engine;
+
+namespace {
+
+enum class Mode { calm, angry };
+
+struct Waypoint {
+    glm::vec2 at{0};
+    float wait = 0;
+    template <class T>
+    static void Fields(FieldList<T>& f) {
+        f.Add("at", &Waypoint::at).Add("wait", &Waypoint::wait);
+    }
+};
+
+struct Walker : Component {
+    int count = 0;
+    float speed = 1;
+    bool loud = false;
+    std::string title;
+    Color tint;
+    Mode mode = Mode::calm;
+    std::vector<Waypoint> path;
+    Ref<SceneObject> target;
+    Ref<Walker> friendWalker;
+    int created = 0;
+    int started = 0;
+    int pinged = 0;
+    float lastArgument = 0;
+
+    void OnCreate() override { ++created; }
+    void OnStart() override { ++started; }
+    void Ping() { ++pinged; }
+    void Scale(float value) { lastArgument = value; }
+
+    template <class T>
+    static void Fields(FieldList<T>& f) {
+        f.Add("count", &Walker::count).Add("speed", &Walker::speed).Add("loud", &Walker::loud);
+        f.Add("title", &Walker::title).Add("tint", &Walker::tint).Add("mode", &Walker::mode);
+        f.Add("path", &Walker::path).Add("target", &Walker::target).Add("friend", &Walker::friendWalker);
+        f.Message("Ping", &Walker::Ping).Message("Scale", &Walker::Scale);
+    }
+};
+
+}  // namespace
+
+template <>
+struct engine::EnumNames<Mode> {
+    static constexpr std::array<std::pair<std::string_view, Mode>, 2> values{
+        {{"calm", Mode::calm}, {"angry", Mode::angry}}};
+};
+
+namespace {
+
+class SceneLoaderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ComponentRegistry::Register<Walker>("Walker");
+        root = std::filesystem::temp_directory_path() / ("scenes-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(root);
+        std::filesystem::create_directories(root / "content/scenes");
+        std::filesystem::create_directories(root / "content/templates/Level");
+        Write("content/layers.json", R"({"layers": ["Default", "Player"]})");
+        Resources::SetRoots(root / "content", root / "generated");
+        engine.SetSceneFactory(SceneBuilder::BuildScene);
+    }
+    void TearDown() override { std::filesystem::remove_all(root); }
+    void Write(const std::string& relative, const std::string& text) {
+        std::ofstream(root / relative) << text;
+    }
+
+    std::filesystem::path root;
+    Engine engine;
+};
+
+TEST_F(SceneLoaderTest, ReadsEveryFieldKindAndResolvesReferences) {
+    Write("content/scenes/one.json", R"({"objects": [
+      {"name": "A", "layer": "Player", "position": [1, 2], "rotation": 90,
+       "components": [{"type": "Walker", "count": 3, "speed": 2.5, "loud": true, "title": "hi",
+                       "tint": "#FF000080", "mode": "angry",
+                       "path": [{"at": [1, 1], "wait": 0.5}, {"at": [2, 2]}],
+                       "target": "@B/child", "friend": "@B"}]},
+      {"name": "B", "components": [{"type": "Walker"}], "children": [{"name": "child"}]}
+    ]})");
+    auto scene = SceneBuilder::BuildScene("one", 0);
+    ASSERT_NE(scene, nullptr);
+    SceneObject* a = scene->Find("A");
+    Walker* w = a->GetComponent<Walker>();
+    EXPECT_EQ(a->layer, 1);
+    EXPECT_FLOAT_EQ(a->transform.localPosition.y, 2);
+    EXPECT_NEAR(a->transform.LocalAngle(), 90, 1e-4);
+    EXPECT_EQ(w->count, 3);
+    EXPECT_FLOAT_EQ(w->speed, 2.5f);
+    EXPECT_TRUE(w->loud);
+    EXPECT_EQ(w->title, "hi");
+    EXPECT_NEAR(w->tint.a, 128 / 255.0f, 1e-6);
+    EXPECT_EQ(w->mode, Mode::angry);
+    ASSERT_EQ(w->path.size(), 2u);
+    EXPECT_FLOAT_EQ(w->path[0].wait, 0.5f);
+    EXPECT_EQ(w->target.get(), scene->Find("B/child"));
+    EXPECT_EQ(w->friendWalker.get(), scene->Find("B")->GetComponent<Walker>());
+    EXPECT_EQ(w->created, 0) << "building a scene runs no hooks";
+}
+
+TEST_F(SceneLoaderTest, TemplatesWithRelativeReferencesAndOverrides) {
+    Write("content/templates/Level/Pair.json", R"({"name": "Pair",
+      "components": [{"type": "Walker", "target": "@./right", "count": 1}],
+      "children": [{"name": "left"}, {"name": "right", "components": [{"type": "Walker", "speed": 4}]}]})");
+    Write("content/scenes/two.json", R"({"objects": [
+      {"template": "Level/Pair", "name": "First", "position": [5, 0]},
+      {"template": "Level/Pair", "name": "Second",
+       "overrides": {"": {"Walker": {"count": 7}}, "right": {"active": false, "Walker": {"speed": 9}}}}
+    ]})");
+    auto scene = SceneBuilder::BuildScene("two", 0);
+    ASSERT_NE(scene, nullptr);
+    Walker* first = scene->Find("First")->GetComponent<Walker>();
+    Walker* second = scene->Find("Second")->GetComponent<Walker>();
+    EXPECT_EQ(first->target.get(), scene->Find("First/right")) << "each copy points into its own tree";
+    EXPECT_EQ(second->target.get(), scene->Find("Second/right"));
+    EXPECT_EQ(first->count, 1);
+    EXPECT_EQ(second->count, 7);
+    EXPECT_FALSE(scene->Find("Second/right")->ActiveSelf());
+    EXPECT_FLOAT_EQ(scene->Find("Second/right")->GetComponent<Walker>()->speed, 9);
+}
+
+TEST_F(SceneLoaderTest, BrokenFilesFailWithFileAndPathAndTheCurrentSceneStays) {
+    struct Case {
+        const char* body;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {R"({"objects": [{"name": "X", "components": [{"type": "Nope"}]}]})", "unknown component type 'Nope'"},
+        {R"({"objects": [{"name": "X", "components": [{"type": "Walker", "speed": "fast"}]}]})",
+         "components[0] Walker.speed: expected a number"},
+        {R"({"objects": [{"name": "X", "components": [{"type": "Walker", "sped": 1}]}]})", "unknown field 'sped'"},
+        {R"({"objects": [{"name": "X", "components": [{"type": "Walker", "target": "@Missing"}]}]})",
+         "broken reference @Missing"},
+        {R"({"objects": [{"name": "X", "components": [{"type": "Walker", "mode": "sleepy"}]}]})",
+         "unknown value 'sleepy'"},
+        {R"({"objects": [{"template": "Level/Absent"}]})", "missing template 'Level/Absent'"},
+        {R"({"objects": [{"name": "X", "layer": "Water"}]})", "unknown layer 'Water'"},
+        {R"({"objects": [ {"name": )", "is not valid JSON"},
+    };
+    Write("content/scenes/good.json", R"({"objects": [{"name": "Keeper"}]})");
+    engine.LoadScene("good");
+    engine.Frame(0.02);
+    ASSERT_EQ(engine.ActiveScene().name, "good");
+    for (const Case& c : cases) {
+        Write("content/scenes/bad.json", c.body);
+        LogCapture capture;
+        engine.LoadScene("bad");
+        engine.Frame(0.02);
+        EXPECT_EQ(engine.ActiveScene().name, "good") << c.body;
+        ASSERT_FALSE(capture.Lines().empty()) << c.body;
+        const std::string& line = capture.Lines().front().text;
+        EXPECT_NE(line.find("bad.json"), std::string::npos) << line;
+        EXPECT_NE(line.find(c.expected), std::string::npos) << line;
+    }
+    EXPECT_NE(engine.Find("Keeper"), nullptr);
+}
+
+TEST_F(SceneLoaderTest, LoadHappensAtEndOfFrameAndInstantiateIsLiveAtOnce) {
+    Write("content/templates/Level/Pair.json", R"({"name": "Pair", "components": [{"type": "Walker"}]})");
+    Write("content/scenes/s.json", R"({"objects": [{"name": "W", "components": [{"type": "Walker"}]}]})");
+    engine.LoadScene("s");
+    EXPECT_EQ(engine.Find("W"), nullptr);
+    engine.Frame(0.02);
+    Walker* w = engine.Find("W")->GetComponent<Walker>();
+    EXPECT_EQ(w->created, 1);
+    EXPECT_EQ(w->started, 0);
+    engine.Frame(0.02);
+    EXPECT_EQ(w->started, 1);
+
+    SceneObject* copy = SceneBuilder::Instantiate({"Level/Pair"}, nullptr, glm::vec3(3, 4, 0));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->GetComponent<Walker>()->created, 1);
+    EXPECT_FLOAT_EQ(copy->transform.Position().x, 3);
+}
+
+TEST_F(SceneLoaderTest, MessagesCallRegisteredHandlers) {
+    SceneObject* object = engine.CreateObject("o");
+    Walker* w = object->AddComponent<Walker>();
+    EXPECT_TRUE(SendMessage(*object, "Ping"));
+    EXPECT_TRUE(SendMessage(*object, "Scale", 0.25));
+    EXPECT_FALSE(SendMessage(*object, "Unknown"));
+    EXPECT_EQ(w->pinged, 1);
+    EXPECT_FLOAT_EQ(w->lastArgument, 0.25f);
+}
+
+}  // namespace
