@@ -7,8 +7,12 @@ function(engine_module name)
 endfunction()
 
 # test_suite(NAME DEPS...): one gtest executable of every .cpp in the calling folder.
+# A folder that holds no tests yet declares no executable.
 function(test_suite name)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE

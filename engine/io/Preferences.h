@@ -1,0 +1,37 @@
+#pragma once
+// The process-wide preferences store the game reads and writes. An in-memory store is in place
+// before Open, so code that runs early reads defaults instead of failing.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "engine/io/PreferencesStore.h"
+
+namespace engine {
+
+class Preferences {
+public:
+    // Loads "prefs.json" in `folder`; later saves write there.
+    static void Open(const std::filesystem::path& folder);
+    // A fresh empty store that never touches disk.
+    static void OpenInMemory();
+    // The user's data folder for this game, or "./prefs" when the platform offers none.
+    static std::filesystem::path DefaultFolder();
+
+    static int32_t GetInt(std::string_view key, int32_t defaultValue = 0);
+    static float GetFloat(std::string_view key, float defaultValue = 0);
+    static std::string GetString(std::string_view key, std::string defaultValue = "");
+    static void SetInt(std::string_view key, int32_t value);
+    static void SetFloat(std::string_view key, float value);
+    static void SetString(std::string_view key, std::string value);
+    static bool HasKey(std::string_view key);
+    static void DeleteKey(std::string_view key);
+    static void DeleteAll();
+    static bool Save();
+
+private:
+    static PreferencesStore& Store();
+};
+
+}  // namespace engine

@@ -1,0 +1,124 @@
+// A writer process saves generation after generation and is killed with SIGKILL at arbitrary
+// moments; after every kill the file must hold one whole generation, never a torn mix.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <random>
+#include <thread>
+
+#include "engine/core/Log.h"
+#include "engine/io/PreferencesStore.h"
+#include "tests/engine/io/TempFolder.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int intKeyCount = 50;
+constexpr int killCount = 200;
+
+std::string IntKey(int index) { return "level_" + std::to_string(index); }
+float FloatFor(int generation) { return 0.1f * static_cast<float>(generation) + 1.0f / 3.0f; }
+// The length changes with the generation, so a torn file could not pass for a whole one.
+std::string StringFor(int generation) {
+    return std::string(static_cast<size_t>(generation % 40), '"') + "ü-" + std::to_string(generation);
+}
+
+void WriteGeneration(PreferencesStore& store, int generation) {
+    for (int index = 0; index < intKeyCount; ++index) store.SetInt(IntKey(index), generation);
+    store.SetFloat("float", FloatFor(generation));
+    store.SetString("string", StringFor(generation));
+}
+
+// Runs in the forked child until it is killed; resumes from the generation on disk and tells the
+// parent through `readyFd` once it has loaded, so the kill delays fall on the saves.
+[[noreturn]] void RunWriter(const fs::path& file, int readyFd) {
+    try {
+        PreferencesStore store(file);
+        if (::write(readyFd, "r", 1) != 1) ::_exit(4);
+        for (int generation = store.GetInt(IntKey(0)) + 1;; ++generation) {
+            WriteGeneration(store, generation);
+            if (!store.Save()) ::_exit(2);
+        }
+    } catch (...) {
+    }
+    ::_exit(3);
+}
+
+// The generation the store holds in every key, 0 for a store with none of the keys.
+::testing::AssertionResult HoldsOneGeneration(const PreferencesStore& store, int& generation) {
+    generation = store.GetInt(IntKey(0), 0);
+    if (generation == 0) {
+        for (int index = 0; index < intKeyCount; ++index) {
+            if (store.HasKey(IntKey(index))) {
+                return ::testing::AssertionFailure() << IntKey(index) << " without level_0";
+            }
+        }
+        if (store.HasKey("float") || store.HasKey("string")) return ::testing::AssertionFailure() << "partial store";
+        return ::testing::AssertionSuccess();
+    }
+    for (int index = 0; index < intKeyCount; ++index) {
+        const int value = store.GetInt(IntKey(index), -1);
+        if (value != generation) {
+            return ::testing::AssertionFailure() << IntKey(index) << " = " << value << ", level_0 = " << generation;
+        }
+    }
+    if (store.GetFloat("float", -1.0f) != FloatFor(generation)) return ::testing::AssertionFailure() << "float";
+    if (store.GetString("string", "?") != StringFor(generation)) return ::testing::AssertionFailure() << "string";
+    return ::testing::AssertionSuccess();
+}
+
+TEST(PreferencesDurability, KilledWriterLeavesOneWholeGeneration) {
+    test::TempFolder folder;
+    const fs::path file = folder.Path() / "prefs.json";
+    std::mt19937 random(20240611u);
+    std::uniform_int_distribution<int> delayMicroseconds(0, 5000);
+    Log::SetEchoToStderr(false);
+    LogCapture log;
+
+    int lastGeneration = 0;
+    int killsAfterProgress = 0;
+    for (int kill = 0; kill < killCount; ++kill) {
+        const int delay = delayMicroseconds(random);
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(ready[0]);
+            RunWriter(file, ready[1]);
+        }
+        ::close(ready[1]);
+        char byte = 0;
+        const bool started = ::read(ready[0], &byte, 1) == 1;
+        ::close(ready[0]);
+        std::this_thread::sleep_for(std::chrono::microseconds(delay));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(started && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+            << "writer ended on its own: " << status;
+
+        const PreferencesStore store(file);
+        int generation = 0;
+        ASSERT_TRUE(HoldsOneGeneration(store, generation)) << "after kill " << kill;
+        ASSERT_GE(generation, lastGeneration) << "after kill " << kill;
+        if (generation == 0) {
+            ASSERT_FALSE(fs::exists(file)) << "after kill " << kill;
+        }
+        killsAfterProgress += generation > lastGeneration;
+        lastGeneration = generation;
+    }
+    Log::SetEchoToStderr(true);
+
+    for (const LogLine& line : log.Lines()) EXPECT_EQ(line.level, LogLevel::info) << line.text;
+    EXPECT_FALSE(fs::exists(file.string() + ".corrupt-1"));
+    // Most delays outlast a save; without progress the kills would only ever hit the first save.
+    EXPECT_GE(killsAfterProgress, killCount / 20) << "last generation " << lastGeneration;
+}
+
+}  // namespace
+}  // namespace engine
