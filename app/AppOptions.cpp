@@ -1,0 +1,53 @@
+#include "app/AppOptions.h"
+
+#include <charconv>
+
+namespace {
+
+template <class N>
+bool ParseNumber(const std::string& text, N& out) {
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return error == std::errc() && end == text.data() + text.size();
+}
+
+}  // namespace
+
+AppOptions ParseOptions(const std::vector<std::string>& args) {
+    AppOptions options;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& flag = args[i];
+        auto value = [&]() -> const std::string* {
+            if (i + 1 >= args.size()) {
+                options.error = flag + " needs a value";
+                return nullptr;
+            }
+            return &args[++i];
+        };
+        if (flag == "--headless") {
+            options.headless = true;
+        } else if (flag == "--scene") {
+            if (auto* v = value()) options.scene = *v;
+        } else if (flag == "--frames") {
+            if (auto* v = value(); v && (!ParseNumber(*v, options.frames) || options.frames < 0))
+                options.error = "--frames takes a whole number";
+        } else if (flag == "--dt") {
+            double seconds = 0;
+            if (auto* v = value(); v && (!ParseNumber(*v, seconds) || seconds <= 0 || seconds > 1))
+                options.error = "--dt takes seconds between 0 and 1";
+            else
+                options.dt = seconds;
+        } else if (flag == "--seed") {
+            if (auto* v = value(); v && !ParseNumber(*v, options.seed)) options.error = "--seed takes a number";
+        } else if (flag == "--prefs-dir") {
+            if (auto* v = value()) options.prefsDir = *v;
+        } else {
+            options.error = "unknown flag " + flag;
+        }
+        if (!options.error.empty()) break;
+    }
+    return options;
+}
+
+std::string UsageText() {
+    return "usage: game [--headless] [--scene NAME] [--frames N] [--dt SECONDS] [--seed N] [--prefs-dir DIR]\n";
+}

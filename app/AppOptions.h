@@ -1,0 +1,18 @@
+#pragma once
+// Tooling flags of the game executable (not configuration of the game itself).
+#include <optional>
+#include <string>
+#include <vector>
+
+struct AppOptions {
+    bool headless = false;
+    std::string scene;             // empty: the first scene of the build list
+    long frames = -1;              // -1: run until quit
+    std::optional<double> dt;      // manual clock: every frame lasts this long
+    unsigned seed = 12345;
+    std::string prefsDir;          // empty: the user's data folder
+    std::string error;             // set when the arguments could not be read
+};
+
+AppOptions ParseOptions(const std::vector<std::string>& args);
+std::string UsageText();

@@ -1,0 +1,5 @@
+#include "app/Registration.h"
+
+#include "game/core/Registration.h"
+
+void RegisterAllComponents() { RegisterGameCoreComponents(); }

@@ -1,0 +1,73 @@
+// The game executable: starts the engine, registers the components, loads the first scene
+// and runs the frame loop (in a window, or headless for tests and scripted runs).
+#include <chrono>
+#include <cstdio>
+
+#include "app/AppOptions.h"
+#include "app/Registration.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Resources.h"
+#include "engine/io/Preferences.h"
+#include "engine/io/SceneLoader.h"
+
+namespace {
+
+bool LoadFirstScene(engine::Engine& engine, const std::string& requested) {
+    std::string name = requested.empty() && !engine.buildList.empty() ? engine.buildList.front() : requested;
+    if (name.empty()) {
+        engine::Log::Error("The build list names no scene");
+        return false;
+    }
+    auto it = std::find(engine.buildList.begin(), engine.buildList.end(), name);
+    int index = it == engine.buildList.end() ? -1 : static_cast<int>(it - engine.buildList.begin());
+    auto scene = engine::SceneBuilder::BuildScene(name, index);
+    if (!scene) return false;
+    engine.InstallScene(std::move(scene));
+    return true;
+}
+
+int Run(const AppOptions& options) {
+    engine::Resources::SetRoots(GAME_CONTENT_DIR_DEFAULT, GAME_GENERATED_DIR_DEFAULT);
+    if (const char* content = std::getenv("GAME_CONTENT_DIR"))
+        engine::Resources::SetRoots(content, engine::Resources::GeneratedDir());
+    engine::Random::Seed(options.seed);
+    engine::Preferences::Open(options.prefsDir.empty() ? engine::Preferences::DefaultFolder()
+                                                      : std::filesystem::path(options.prefsDir));
+    RegisterAllComponents();
+
+    engine::Engine engine;
+    engine.buildList = engine::SceneBuilder::ReadBuildList();
+    engine.SetSceneFactory(engine::SceneBuilder::BuildScene);
+    if (!LoadFirstScene(engine, options.scene)) return 1;
+
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    for (long frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
+        double dt = 1.0 / 60;
+        if (options.dt) {
+            dt = *options.dt;
+        } else {
+            auto now = Clock::now();
+            dt = std::chrono::duration<double>(now - last).count();
+            last = now;
+        }
+        engine.Frame(dt);
+        if (engine.QuitRequested()) break;
+    }
+    engine.Quit();
+    engine::Preferences::Save();
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    AppOptions options = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
+    if (!options.error.empty()) {
+        std::fprintf(stderr, "%s\n%s", options.error.c_str(), UsageText().c_str());
+        return 2;
+    }
+    return Run(options);
+}

@@ -1,0 +1,3 @@
+#include "game/core/Registration.h"
+
+void RegisterGameCoreComponents() {}

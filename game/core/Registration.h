@@ -1,0 +1,3 @@
+#pragma once
+// Registers the game's component types with the component registry.
+void RegisterGameCoreComponents();
