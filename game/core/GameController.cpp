@@ -7,12 +7,14 @@
 #include "engine/core/Time.h"
 #include "engine/io/Preferences.h"
 #include "game/core/GameEvents.h"
+#include "game/core/Slowmotion.h"
 
 using engine::Preferences;
 
 void GameController::OnCreate() { instance = this; }
 
 void GameController::OnEnable() {
+    if (Slowmotion::IsRunning()) Slowmotion::_instance->StopSlowmotion();
     GameEvents::RegisterEvent(GameActionInvoker(GameEventUID::controllerOnJump, GameEvent::onJump,
                                                 GameAction::Bind<GameController>(this, &GameController::OnJump)));
     GameEvents::RegisterEvent(GameActionInvoker(GameEventUID::controllerOnFailedJump, GameEvent::onJumpFailed,
@@ -163,6 +165,7 @@ void GameController::RestartLevel() {
 void GameController::ResetLevel() {
     gameState = GameState::beforeStart;
     levelResetsCount -= 1;
+    if (Slowmotion::IsRunning()) Slowmotion::_instance->StopSlowmotion();
     engine::Time::SetTimeScale(1);
     GameEvents::Raise(GameEvents::OnLevelReset);
 }
