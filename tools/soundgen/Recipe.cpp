@@ -15,8 +15,8 @@ using Warnings = std::vector<std::string>;
 // Reads the fields of one JSON object; anything missing keeps its default, anything wrong warns.
 class Reader {
 public:
-    Reader(const json& value, std::string where, Warnings& warnings, std::initializer_list<const char*> keys)
-        : object(&value), where(std::move(where)), warnings(warnings) {
+    Reader(const json& value, std::string place, Warnings& out, std::initializer_list<const char*> keys)
+        : object(&value), where(std::move(place)), warnings(out) {
         if (!value.is_object()) {
             Warn("expected an object");
             object = &Empty();

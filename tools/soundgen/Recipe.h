@@ -40,6 +40,7 @@ struct Vibrato {
 };
 
 // Repeated amplitude strikes: each period starts loud and decays (rolls, rattles, teeth).
+// Off unless a recipe gives one; a recipe's pulse has depth 1 unless it says otherwise.
 struct Pulse {
     Ramp rate;  // Hz
     double depth = 0;

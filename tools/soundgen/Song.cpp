@@ -1,5 +1,3 @@
-#include <cmath>
-
 #include "tools/soundgen/Synth.h"
 
 namespace soundgen {
@@ -8,25 +6,20 @@ namespace {
 // Long enough for the last notes and the echoes to die away.
 constexpr double kSongTail = 4.0;
 
-size_t SampleAt(double seconds) { return static_cast<size_t>(std::lround(seconds * kSampleRate)); }
-
 void RenderNote(const Track& track, const Note& note, double stepSeconds, uint32_t seed, std::vector<float>& bus) {
     double gate = track.hold > 0 ? track.hold : note.steps * stepSeconds;
-    size_t offset = SampleAt(note.step * stepSeconds);
     for (size_t i = 0; i < track.instrument.size(); ++i) {
         Layer voice = track.instrument[i];
         if (note.freq > 0) voice.freq = Ramp{{note.freq * voice.ratio}};
-        std::vector<float> samples =
-            RenderLayer(voice, gate + voice.env.release, DeriveSeed(seed, static_cast<uint32_t>(i)));
-        for (size_t k = 0; k < samples.size() && offset + k < bus.size(); ++k)
-            bus[offset + k] += static_cast<float>(samples[k] * note.velocity);
+        MixInto(bus, RenderLayer(voice, gate + voice.env.release, DeriveSeed(seed, static_cast<uint32_t>(i))),
+                SampleCount(note.step * stepSeconds), note.velocity);
     }
 }
 
 }  // namespace
 
 std::vector<float> RenderSong(const Song& song, uint32_t seed) {
-    std::vector<float> mix(SampleAt(song.Seconds() + kSongTail));
+    std::vector<float> mix(SampleCount(song.Seconds() + kSongTail));
     for (size_t t = 0; t < song.tracks.size(); ++t) {
         const Track& track = song.tracks[t];
         std::vector<float> bus(mix.size());
@@ -34,7 +27,7 @@ std::vector<float> RenderSong(const Song& song, uint32_t seed) {
         for (size_t n = 0; n < track.notes.size(); ++n)
             RenderNote(track, track.notes[n], song.StepSeconds(), DeriveSeed(trackSeed, static_cast<uint32_t>(n)), bus);
         ApplyEcho(bus, track.echo);
-        for (size_t i = 0; i < mix.size(); ++i) mix[i] += static_cast<float>(bus[i] * track.gain);
+        MixInto(mix, bus, 0, track.gain);
     }
     return mix;
 }

@@ -14,8 +14,6 @@ constexpr double kFadeOut = 0.005;
 // Pitches and filter tunings move slowly enough to be updated every few samples.
 constexpr size_t kControlInterval = 16;
 
-size_t SampleCount(double seconds) { return static_cast<size_t>(std::lround(std::max(seconds, 0.0) * kSampleRate)); }
-
 class Noise {
 public:
     explicit Noise(uint32_t seed) : state(seed != 0 ? seed : 0x9e3779b9u) {}
@@ -116,11 +114,6 @@ double EnvelopeLevel(const Envelope& env, double t, double length) {
     return level;
 }
 
-void MixInto(std::vector<float>& mix, const std::vector<float>& samples, size_t offset, double gain) {
-    for (size_t i = 0; i < samples.size() && offset + i < mix.size(); ++i)
-        mix[offset + i] += static_cast<float>(samples[i] * gain);
-}
-
 std::vector<float> RenderLayers(const std::vector<Layer>& layers, double seconds, uint32_t seed) {
     std::vector<float> mix(SampleCount(seconds));
     for (size_t i = 0; i < layers.size(); ++i) {
@@ -158,6 +151,13 @@ void FadeEdges(std::vector<float>& samples) {
 }
 
 }  // namespace
+
+size_t SampleCount(double seconds) { return static_cast<size_t>(std::lround(std::max(seconds, 0.0) * kSampleRate)); }
+
+void MixInto(std::vector<float>& mix, const std::vector<float>& samples, size_t offset, double gain) {
+    for (size_t i = 0; i < samples.size() && offset + i < mix.size(); ++i)
+        mix[offset + i] += static_cast<float>(samples[i] * gain);
+}
 
 std::vector<float> RenderLayer(const Layer& layer, double seconds, uint32_t seed) {
     std::vector<float> out(SampleCount(seconds));

@@ -1,5 +1,6 @@
 #pragma once
 // Turns recipes into samples: layers of oscillators, filters and envelopes, then loops or fades.
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -7,6 +8,11 @@
 #include "tools/soundgen/Recipe.h"
 
 namespace soundgen {
+
+size_t SampleCount(double seconds);
+
+// Adds `samples` times `gain` into `mix` from `offset` on; whatever runs past its end is dropped.
+void MixInto(std::vector<float>& mix, const std::vector<float>& samples, size_t offset, double gain);
 
 // One layer, `seconds` long, in samples near [-1, 1].
 std::vector<float> RenderLayer(const Layer& layer, double seconds, uint32_t seed);
