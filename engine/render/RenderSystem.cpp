@@ -88,7 +88,6 @@ void RenderSystem::Render(float /*alpha*/) {
     auto drawers = screenDrawers;
     for (auto& [id, drawer] : drawers) drawer(*this);
     Flush();
-    SDL_RenderFlush(renderer);
 }
 
 void RenderSystem::CollectSprites() {
@@ -126,7 +125,7 @@ void RenderSystem::DrawWorld(const Camera& camera) {
 
 void RenderSystem::DrawQuad(Texture* texture, const Quad& corners, const Quad& uvs, Color tint) {
     if (!renderer) return;
-    if (texture != batchTexture) Flush();
+    if (texture != batchTexture) FlushBatch();
     batchTexture = texture;
     int base = static_cast<int>(vertices.size());
     SDL_Color color = ToBytes(tint);
@@ -136,6 +135,11 @@ void RenderSystem::DrawQuad(Texture* texture, const Quad& corners, const Quad& u
 }
 
 void RenderSystem::Flush() {
+    FlushBatch();
+    if (renderer) SDL_RenderFlush(renderer);
+}
+
+void RenderSystem::FlushBatch() {
     if (!vertices.empty()) {
         SDL_Texture* uploaded = batchTexture ? batchTexture->Upload(renderer, rendererLife) : nullptr;
         if (!batchTexture || uploaded)
@@ -149,7 +153,7 @@ void RenderSystem::Flush() {
 
 void RenderSystem::DrawLine(glm::vec2 from, glm::vec2 to, Color color) {
     if (!renderer) return;
-    Flush();
+    FlushBatch();
     SDL_Color c = ToBytes(color);
     SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
     SDL_RenderDrawLineF(renderer, from.x, from.y, to.x, to.y);
@@ -164,14 +168,21 @@ void RenderSystem::RemoveScreenDrawer(int id) {
     std::erase_if(screenDrawers, [id](const auto& entry) { return entry.first == id; });
 }
 
-Color RenderSystem::ReadPixel(int x, int y) const {
+SDL_Surface* RenderSystem::Target() {
+    Flush();
+    return target;
+}
+
+Color RenderSystem::ReadPixel(int x, int y) {
+    Flush();
     if (!target || x < 0 || y < 0 || x >= width || y >= height) return {0, 0, 0, 0};
     const auto* row = static_cast<const Uint8*>(target->pixels) + y * target->pitch;
     const Uint8* p = row + x * 4;
     return Color::FromBytes(p[0], p[1], p[2], p[3]);
 }
 
-bool RenderSystem::SaveScreenshot(const std::string& file) const {
+bool RenderSystem::SaveScreenshot(const std::string& file) {
+    Flush();
     if (!target || IMG_SavePNG(target, file.c_str()) != 0) {
         Log::Error("Could not save the screenshot " + file + ": " + IMG_GetError());
         return false;

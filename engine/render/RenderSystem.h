@@ -57,14 +57,17 @@ public:
     // The target's size in pixels; Resize keeps nothing of the previous frame.
     glm::ivec2 OutputSize() const { return {width, height}; }
     void Resize(int newWidth, int newHeight);
-    // The last frame's pixels (RGBA32).
-    SDL_Surface* Target() const { return target; }
-    Color ReadPixel(int x, int y) const;
-    bool SaveScreenshot(const std::string& file) const;
+    // The frame's pixels (RGBA32), everything drawn so far included.
+    SDL_Surface* Target();
+    Color ReadPixel(int x, int y);
+    bool SaveScreenshot(const std::string& file);
 
     // Screen space: pixels from the top-left corner, y down. texture null: a plain colour.
     void DrawQuad(Texture* texture, const Quad& corners, const Quad& uvs, Color tint);
     void DrawLine(glm::vec2 from, glm::vec2 to, Color color);
+    // Draws what is batched; call it after drawing outside a screen drawer (from another
+    // system's Render) and before a texture used in the batch goes away.
+    void Flush();
 
     using Drawer = std::function<void(RenderSystem&)>;
     int AddScreenDrawer(Drawer drawer);
@@ -78,7 +81,7 @@ private:
     void DestroyTarget();
     void CollectSprites();
     void DrawWorld(const Camera& camera);
-    void Flush();
+    void FlushBatch();
 
     int width, height;
     SDL_Surface* target = nullptr;
