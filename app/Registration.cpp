@@ -1,5 +1,9 @@
 #include "app/Registration.h"
 
+#include "engine/physics/RegisterPhysics.h"
 #include "game/core/Registration.h"
 
-void RegisterAllComponents() { RegisterGameCoreComponents(); }
+void RegisterAllComponents() {
+    RegisterPhysicsComponents();
+    RegisterGameCoreComponents();
+}

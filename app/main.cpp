@@ -11,6 +11,7 @@
 #include "engine/core/Resources.h"
 #include "engine/io/Preferences.h"
 #include "engine/io/SceneLoader.h"
+#include "engine/physics/PhysicsWorld.h"
 
 namespace {
 
@@ -38,6 +39,7 @@ int Run(const AppOptions& options) {
     RegisterAllComponents();
 
     engine::Engine engine;
+    engine.AddSystem(std::make_unique<engine::PhysicsWorld>());
     engine.buildList = engine::SceneBuilder::ReadBuildList();
     engine.SetSceneFactory(engine::SceneBuilder::BuildScene);
     if (!LoadFirstScene(engine, options.scene)) return 1;
