@@ -156,7 +156,7 @@ TEST_F(EventRoutingTest, OneFingerPerControl) {
     // Once released, another finger may take it.
     recorder->events.clear();
     Pointer(PointerPhase::down, At(500, 500), 2);
-    EXPECT_EQ(recorder->events, (Events{"down"}));
+    EXPECT_EQ(recorder->events, (Events{"enter", "down"}));
 }
 
 TEST_F(EventRoutingTest, QueuedPointersArriveAtTheNextFrame) {
