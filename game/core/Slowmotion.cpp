@@ -57,8 +57,8 @@ engine::Routine Slowmotion::Effect(SlowmotionParameters p) {
     if (p.type == SlowmotionType::constant) {
         while (Time::UnscaledTime() < t0 + p.duration) co_await engine::EndOfFrame{};
     } else {
-        auto condition = p.eventController;
-        co_await engine::WaitUntil{[condition] { return !condition || condition(); }};
+        engine::WaitUntil hold{p.eventController ? p.eventController : [] { return true; }};
+        co_await hold;
     }
     state = SlowmotionState::transitionOut;
     PlaySound(false);
