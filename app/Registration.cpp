@@ -3,9 +3,11 @@
 #include "engine/physics/RegisterPhysics.h"
 #include "engine/render/RegisterRender.h"
 #include "game/core/Registration.h"
+#include "game/level_objects/RegisterLevelObjects.h"
 
 void RegisterAllComponents() {
     engine::RegisterRenderComponents();
     RegisterPhysicsComponents();
     RegisterGameCoreComponents();
+    RegisterLevelObjectComponents();
 }
