@@ -1,5 +1,9 @@
 #include "app/Registration.h"
 
+#include "engine/anim/RegisterAnim.h"
 #include "game/core/Registration.h"
 
-void RegisterAllComponents() { RegisterGameCoreComponents(); }
+void RegisterAllComponents() {
+    engine::RegisterAnimComponents();
+    RegisterGameCoreComponents();
+}

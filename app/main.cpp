@@ -5,6 +5,7 @@
 
 #include "app/AppOptions.h"
 #include "app/Registration.h"
+#include "engine/anim/AnimatorSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -38,6 +39,7 @@ int Run(const AppOptions& options) {
     RegisterAllComponents();
 
     engine::Engine engine;
+    engine.AddSystem(std::make_unique<engine::AnimatorSystem>());
     engine.buildList = engine::SceneBuilder::ReadBuildList();
     engine.SetSceneFactory(engine::SceneBuilder::BuildScene);
     if (!LoadFirstScene(engine, options.scene)) return 1;
