@@ -1,5 +1,6 @@
 #include "app/Registration.h"
 
+#include "engine/anim/RegisterAnim.h"
 #include "engine/physics/RegisterPhysics.h"
 #include "engine/render/RegisterRender.h"
 #include "game/core/Registration.h"
@@ -8,6 +9,7 @@
 void RegisterAllComponents() {
     engine::RegisterRenderComponents();
     RegisterPhysicsComponents();
+    engine::RegisterAnimComponents();
     RegisterGameCoreComponents();
     RegisterLevelObjectComponents();
 }

@@ -6,6 +6,7 @@
 #include "app/AppOptions.h"
 #include "app/Registration.h"
 #include "app/Window.h"
+#include "engine/anim/AnimatorSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -62,6 +63,7 @@ int Run(const AppOptions& options) {
     auto* input = engine.AddSystem(std::make_unique<engine::InputSystem>());
     if (!options.inputFile.empty()) input->SetScript(engine::InputScript::Load(options.inputFile));
     engine.AddSystem(std::make_unique<engine::PhysicsWorld>());
+    engine.AddSystem(std::make_unique<engine::AnimatorSystem>());
     auto* render = engine.AddSystem(std::make_unique<engine::RenderSystem>(size.x, size.y));
     engine.AddSystem(std::make_unique<engine::ColorTweens>());
     engine.AddSystem(std::make_unique<engine::DebugOverlay>());  // over everything drawn before it
