@@ -1,6 +1,7 @@
 #include "app/Registration.h"
 
 #include "engine/anim/RegisterAnim.h"
+#include "engine/audio/RegisterAudio.h"
 #include "engine/physics/RegisterPhysics.h"
 #include "engine/render/RegisterRender.h"
 #include "game/core/Registration.h"
@@ -10,6 +11,7 @@ void RegisterAllComponents() {
     engine::RegisterRenderComponents();
     RegisterPhysicsComponents();
     engine::RegisterAnimComponents();
+    engine::RegisterAudioComponents();
     RegisterGameCoreComponents();
     RegisterLevelObjectComponents();
 }
