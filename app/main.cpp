@@ -13,6 +13,7 @@
 #include "engine/fx/ColorTweens.h"
 #include "engine/io/Preferences.h"
 #include "engine/io/SceneLoader.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/render/DebugOverlay.h"
 #include "engine/render/InputSystem.h"
 #include "engine/render/RenderSystem.h"
@@ -59,6 +60,7 @@ int Run(const AppOptions& options) {
     engine::Engine engine;
     auto* input = engine.AddSystem(std::make_unique<engine::InputSystem>());
     if (!options.inputFile.empty()) input->SetScript(engine::InputScript::Load(options.inputFile));
+    engine.AddSystem(std::make_unique<engine::PhysicsWorld>());
     auto* render = engine.AddSystem(windowed ? std::make_unique<engine::RenderSystem>(window.Handle())
                                              : std::make_unique<engine::RenderSystem>());
     engine.AddSystem(std::make_unique<engine::ColorTweens>());
