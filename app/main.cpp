@@ -34,6 +34,11 @@ bool LoadFirstScene(engine::Engine& engine, const std::string& requested) {
     return true;
 }
 
+bool WantsScreenshot(const AppOptions& options, long frame) {
+    return (!options.screenshot.empty() && frame == options.frames) ||
+           (options.screenshotEvery > 0 && frame % options.screenshotEvery == 0);
+}
+
 void SaveScreenshots(const AppOptions& options, engine::RenderSystem& render, long frame) {
     if (!options.screenshot.empty() && frame == options.frames) render.SaveScreenshot(options.screenshot);
     if (options.screenshotEvery > 0 && frame % options.screenshotEvery == 0) {
@@ -80,6 +85,7 @@ int Run(const AppOptions& options) {
             dt = std::chrono::duration<double>(now - last).count();
             last = now;
         }
+        render->SetDrawing(windowed || WantsScreenshot(options, frame));
         engine.Frame(dt);
         SaveScreenshots(options, *render, frame);
         render->Present();

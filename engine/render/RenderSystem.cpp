@@ -93,7 +93,10 @@ void RenderSystem::Resize(int newWidth, int newHeight) {
 }
 
 void RenderSystem::Render(float /*alpha*/) {
-    if (!renderer) return;
+    if (!renderer || !drawing) {
+        submitted.clear();
+        return;
+    }
     if (window) SDL_GetRendererOutputSize(renderer, &width, &height);
     Camera* camera = Camera::Main();
     SDL_Color background = ToBytes(camera ? camera->backgroundColor : Color{0, 0, 0, 1});

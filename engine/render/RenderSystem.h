@@ -58,6 +58,9 @@ public:
     RenderSystem& operator=(const RenderSystem&) = delete;
 
     void Render(float alpha) override;
+    // Headless runs skip drawing the frames nobody looks at.
+    void SetDrawing(bool on) { drawing = on; }
+    bool Drawing() const { return drawing; }
 
     // The output's size in pixels. A window's follows the window; Resize changes the
     // off-screen target's and keeps nothing of its frame.
@@ -95,6 +98,7 @@ private:
     int width, height;
     SDL_Window* window = nullptr;  // null off screen
     bool vsync = false;
+    bool drawing = true;
     SDL_Surface* target = nullptr;  // off screen
     SDL_Renderer* renderer = nullptr;
     std::shared_ptr<void> rendererLife;  // expires with the renderer, and its textures with it
