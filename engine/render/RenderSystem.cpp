@@ -114,12 +114,12 @@ void RenderSystem::CollectSprites() {
     items.clear();
     size_t order = 0;
     for (Component* c : Engine::Current().AllComponents()) {
-        auto* renderer = dynamic_cast<SpriteRenderer*>(c);
-        if (!renderer || !renderer->IsActiveAndEnabled() || !renderer->sprite || !renderer->sprite->texture) continue;
-        Item item{renderer->sprite->texture.get(), {}, {}, renderer->color, renderer->sortingOrder, 0, order++};
+        auto* sprite = dynamic_cast<SpriteRenderer*>(c);
+        if (!sprite || !sprite->IsActiveAndEnabled() || !sprite->sprite || !sprite->sprite->texture) continue;
+        Item item{sprite->sprite->texture.get(), {}, {}, sprite->color, sprite->sortingOrder, 0, order++};
         Quad local;
-        SpriteQuad(*renderer->sprite, renderer->flipX, renderer->flipY, local, item.uvs);
-        glm::mat4 matrix = renderer->transform().RenderMatrix();
+        SpriteQuad(*sprite->sprite, sprite->flipX, sprite->flipY, local, item.uvs);
+        glm::mat4 matrix = sprite->transform().RenderMatrix();
         for (int i = 0; i < 4; ++i) item.corners[i] = glm::vec2(matrix * glm::vec4(local[i], 0, 1));
         item.z = matrix[3][2];
         items.push_back(item);
