@@ -114,12 +114,12 @@ void RenderSystem::CollectSprites() {
     items.clear();
     size_t order = 0;
     for (Component* c : Engine::Current().AllComponents()) {
-        auto* sprite = dynamic_cast<SpriteRenderer*>(c);
-        if (!sprite || !sprite->IsActiveAndEnabled() || !sprite->sprite || !sprite->sprite->texture) continue;
-        Item item{sprite->sprite->texture.get(), {}, {}, sprite->color, sprite->sortingOrder, 0, order++};
+        auto* drawn = dynamic_cast<SpriteRenderer*>(c);
+        if (!drawn || !drawn->IsActiveAndEnabled() || !drawn->sprite || !drawn->sprite->texture) continue;
+        Item item{drawn->sprite->texture.get(), {}, {}, drawn->color, drawn->sortingOrder, 0, order++};
         Quad local;
-        SpriteQuad(*sprite->sprite, sprite->flipX, sprite->flipY, local, item.uvs);
-        glm::mat4 matrix = sprite->transform().RenderMatrix();
+        SpriteQuad(*drawn->sprite, drawn->flipX, drawn->flipY, local, item.uvs);
+        glm::mat4 matrix = drawn->transform().RenderMatrix();
         for (int i = 0; i < 4; ++i) item.corners[i] = glm::vec2(matrix * glm::vec4(local[i], 0, 1));
         item.z = matrix[3][2];
         items.push_back(item);
