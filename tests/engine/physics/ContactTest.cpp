@@ -43,9 +43,9 @@ TEST_F(ContactTest, DropReportMatchesTheHandComputedImpact) {
     EXPECT_NEAR(hit.relativeVelocity.x, 0, 1e-4f);
     // No bounce: the impulse stops the fall, m·v, plus at most one step of gravity.
     EXPECT_NEAR(hit.impulse.y, mass * speed + mass * g * dt / 2, mass * g * dt / 2 + 0.05f);
-    ASSERT_FALSE(hit.contacts.empty());
-    EXPECT_NEAR(hit.contacts[0].normal.y, 1, 1e-4f) << "normal points from the ground to the ball";
-    EXPECT_NEAR(hit.contacts[0].point.y, 0, 0.02f);
+    ASSERT_FALSE(hit.contacts().empty());
+    EXPECT_NEAR(hit.contacts()[0].normal.y, 1, 1e-4f) << "normal points from the ground to the ball";
+    EXPECT_NEAR(hit.contacts()[0].point.y, 0, 0.02f);
     EXPECT_EQ(hit.gameObject.get(), ground);
     EXPECT_EQ(hit.otherTag, "ground");
     EXPECT_EQ(hit.otherLayer, Layer("Ground"));
@@ -53,7 +53,7 @@ TEST_F(ContactTest, DropReportMatchesTheHandComputedImpact) {
     // The ground's view is the mirror image.
     const Collision& seen = groundLog->begins[0];
     EXPECT_NEAR(seen.relativeVelocity.y, -speed, 0.05f);
-    EXPECT_NEAR(seen.contacts[0].normal.y, -1, 1e-4f);
+    EXPECT_NEAR(seen.contacts()[0].normal.y, -1, 1e-4f);
     EXPECT_NEAR(seen.impulse.y, -hit.impulse.y, 1e-4f);
     EXPECT_EQ(seen.rigidbody.get(), Body(ball));
     // Resting: a stay every step, carrying the weight of one step.
