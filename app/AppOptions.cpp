@@ -40,14 +40,26 @@ AppOptions ParseOptions(const std::vector<std::string>& args) {
             if (auto* v = value(); v && !ParseNumber(*v, options.seed)) options.error = "--seed takes a number";
         } else if (flag == "--prefs-dir") {
             if (auto* v = value()) options.prefsDir = *v;
+        } else if (flag == "--screenshot") {
+            if (auto* v = value()) options.screenshot = *v;
+        } else if (flag == "--screenshot-every") {
+            if (auto* v = value(); v && (!ParseNumber(*v, options.screenshotEvery) || options.screenshotEvery < 1))
+                options.error = "--screenshot-every takes a whole number of frames and a folder";
+            else if (auto* dir = value())
+                options.screenshotDir = *dir;
+        } else if (flag == "--input") {
+            if (auto* v = value()) options.inputFile = *v;
         } else {
             options.error = "unknown flag " + flag;
         }
         if (!options.error.empty()) break;
     }
+    if (options.error.empty() && !options.screenshot.empty() && options.frames < 1)
+        options.error = "--screenshot saves the last frame: give --frames N";
     return options;
 }
 
 std::string UsageText() {
-    return "usage: game [--headless] [--scene NAME] [--frames N] [--dt SECONDS] [--seed N] [--prefs-dir DIR]\n";
+    return "usage: game [--headless] [--scene NAME] [--frames N] [--dt SECONDS] [--seed N] [--prefs-dir DIR]\n"
+           "            [--screenshot FILE.png] [--screenshot-every K DIR] [--input FILE]\n";
 }

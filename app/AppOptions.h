@@ -11,6 +11,10 @@ struct AppOptions {
     std::optional<double> dt;      // manual clock: every frame lasts this long
     unsigned seed = 12345;
     std::string prefsDir;          // empty: the user's data folder
+    std::string screenshot;        // PNG of the last frame (--frames N)
+    int screenshotEvery = 0;       // 0: none; K: every K-th frame into screenshotDir
+    std::string screenshotDir;
+    std::string inputFile;         // scripted input
     std::string error;             // set when the arguments could not be read
 };
 

@@ -1,9 +1,17 @@
 #include "app/Registration.h"
 
+#include "engine/anim/RegisterAnim.h"
+#include "engine/audio/RegisterAudio.h"
 #include "engine/physics/RegisterPhysics.h"
+#include "engine/render/RegisterRender.h"
 #include "game/core/Registration.h"
+#include "game/level_objects/RegisterLevelObjects.h"
 
 void RegisterAllComponents() {
+    engine::RegisterRenderComponents();
     RegisterPhysicsComponents();
+    engine::RegisterAnimComponents();
+    engine::RegisterAudioComponents();
     RegisterGameCoreComponents();
+    RegisterLevelObjectComponents();
 }

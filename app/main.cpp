@@ -5,13 +5,19 @@
 
 #include "app/AppOptions.h"
 #include "app/Registration.h"
+#include "app/Window.h"
+#include "engine/anim/AnimatorSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Resources.h"
+#include "engine/fx/ColorTweens.h"
 #include "engine/io/Preferences.h"
 #include "engine/io/SceneLoader.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/render/DebugOverlay.h"
+#include "engine/render/InputSystem.h"
+#include "engine/render/RenderSystem.h"
 
 namespace {
 
@@ -29,6 +35,17 @@ bool LoadFirstScene(engine::Engine& engine, const std::string& requested) {
     return true;
 }
 
+void SaveScreenshots(const AppOptions& options, engine::RenderSystem& render, long frame) {
+    if (!options.screenshot.empty() && frame == options.frames) render.SaveScreenshot(options.screenshot);
+    if (options.screenshotEvery > 0 && frame % options.screenshotEvery == 0) {
+        std::error_code ignored;
+        std::filesystem::create_directories(options.screenshotDir, ignored);
+        char name[32];
+        std::snprintf(name, sizeof name, "frame_%06ld.png", frame);
+        render.SaveScreenshot((std::filesystem::path(options.screenshotDir) / name).string());
+    }
+}
+
 int Run(const AppOptions& options) {
     engine::Resources::SetRoots(GAME_CONTENT_DIR_DEFAULT, GAME_GENERATED_DIR_DEFAULT);
     if (const char* content = std::getenv("GAME_CONTENT_DIR"))
@@ -39,14 +56,24 @@ int Run(const AppOptions& options) {
     RegisterAllComponents();
 
     engine::Engine engine;
+    // Headless, or without a display, the frames are drawn off screen all the same.
+    Window window;
+    bool windowed = !options.headless && window.Open(1280, 720, "Ragdoll");
+    glm::ivec2 size = windowed ? window.PixelSize() : glm::ivec2(1280, 720);
+    auto* input = engine.AddSystem(std::make_unique<engine::InputSystem>());
+    if (!options.inputFile.empty()) input->SetScript(engine::InputScript::Load(options.inputFile));
     engine.AddSystem(std::make_unique<engine::PhysicsWorld>());
+    engine.AddSystem(std::make_unique<engine::AnimatorSystem>());
+    auto* render = engine.AddSystem(std::make_unique<engine::RenderSystem>(size.x, size.y));
+    engine.AddSystem(std::make_unique<engine::ColorTweens>());
+    engine.AddSystem(std::make_unique<engine::DebugOverlay>());  // over everything drawn before it
     engine.buildList = engine::SceneBuilder::ReadBuildList();
     engine.SetSceneFactory(engine::SceneBuilder::BuildScene);
     if (!LoadFirstScene(engine, options.scene)) return 1;
 
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
-    for (long frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
+    for (long frame = 1; options.frames < 0 || frame <= options.frames; ++frame) {
         double dt = 1.0 / 60;
         if (options.dt) {
             dt = *options.dt;
@@ -55,7 +82,10 @@ int Run(const AppOptions& options) {
             dt = std::chrono::duration<double>(now - last).count();
             last = now;
         }
+        if (windowed) render->Resize(window.PixelSize().x, window.PixelSize().y);
         engine.Frame(dt);
+        SaveScreenshots(options, *render, frame);
+        if (windowed) window.Present(render->Target());
         if (engine.QuitRequested()) break;
     }
     engine.Quit();
@@ -71,5 +101,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n%s", options.error.c_str(), UsageText().c_str());
         return 2;
     }
-    return Run(options);
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    SDL_Init(SDL_INIT_EVENTS);  // window close, Ctrl-C and the app going to the background
+    int result = Run(options);
+    SDL_Quit();
+    return result;
 }

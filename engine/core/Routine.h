@@ -4,6 +4,9 @@
 //
 // Write routines as member functions taking parameters by value: a lambda coroutine that
 // captures by reference dangles once the lambda is gone.
+//
+// Await a WaitUntil as a named local (`WaitUntil until{condition}; co_await until;`): g++ 12
+// destroys a temporary co_await operand that owns a std::function twice.
 #include <coroutine>
 #include <cstdint>
 #include <functional>
@@ -40,12 +43,13 @@ public:
         void return_void() {}
         void unhandled_exception();
 
-        std::suspend_always await_transform(WaitSeconds w) { return Set(WaitKind::seconds, w.seconds); }
-        std::suspend_always await_transform(WaitRealtime w) { return Set(WaitKind::realtime, w.seconds); }
-        std::suspend_always await_transform(NextFrame) { return Set(WaitKind::nextFrame, 0); }
-        std::suspend_always await_transform(EndOfFrame) { return Set(WaitKind::endOfFrame, 0); }
-        std::suspend_always await_transform(WaitUntil w) {
-            waitCondition = std::move(w.condition);
+        std::suspend_always await_transform(const WaitSeconds& w) { return Set(WaitKind::seconds, w.seconds); }
+        std::suspend_always await_transform(const WaitRealtime& w) { return Set(WaitKind::realtime, w.seconds); }
+        std::suspend_always await_transform(const NextFrame&) { return Set(WaitKind::nextFrame, 0); }
+        std::suspend_always await_transform(const EndOfFrame&) { return Set(WaitKind::endOfFrame, 0); }
+        // By reference: g++ 12 destroys by-value operands of co_await twice.
+        std::suspend_always await_transform(const WaitUntil& w) {
+            waitCondition = w.condition;
             return Set(WaitKind::until, 0);
         }
 

@@ -38,7 +38,8 @@ struct Runner : Component {
         log.push_back("end");
     }
     Routine Until() {
-        co_await WaitUntil{[this] { return flag; }};
+        WaitUntil until{[this] { return flag; }};
+        co_await until;
         log.push_back("until");
     }
     Routine Count() {

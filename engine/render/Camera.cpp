@@ -1,0 +1,37 @@
+#include "engine/render/Camera.h"
+
+#include "engine/core/Engine.h"
+#include "engine/render/RenderSystem.h"
+
+namespace engine {
+
+Camera* Camera::Main() {
+    Engine* engine = Engine::CurrentOrNull();
+    if (!engine) return nullptr;
+    for (Component* c : engine->AllComponents())
+        if (auto* camera = dynamic_cast<Camera*>(c); camera && camera->IsActiveAndEnabled()) return camera;
+    return nullptr;
+}
+
+glm::vec2 Camera::ViewSize(glm::vec2 screen) const {
+    float height = 2 * orthographicSize;
+    return {screen.y > 0 ? height * screen.x / screen.y : 0, height};
+}
+
+glm::vec2 Camera::WorldToScreen(const glm::vec3& world, glm::vec2 screen) const {
+    float pixelsPerUnit = orthographicSize > 0 ? screen.y / (2 * orthographicSize) : 0;
+    glm::vec2 offset = glm::vec2(world) - glm::vec2(transform().Position());
+    return {screen.x / 2 + offset.x * pixelsPerUnit, screen.y / 2 - offset.y * pixelsPerUnit};
+}
+
+glm::vec3 Camera::ScreenToWorld(glm::vec2 point, glm::vec2 screen) const {
+    if (screen.y <= 0) return glm::vec3(glm::vec2(transform().Position()), 0);
+    float unitsPerPixel = 2 * orthographicSize / screen.y;
+    glm::vec2 centre = glm::vec2(transform().Position());
+    return {centre.x + (point.x - screen.x / 2) * unitsPerPixel, centre.y - (point.y - screen.y / 2) * unitsPerPixel, 0};
+}
+
+glm::vec2 Camera::WorldToScreen(const glm::vec3& world) const { return WorldToScreen(world, ScreenSize()); }
+glm::vec3 Camera::ScreenToWorld(glm::vec2 point) const { return ScreenToWorld(point, ScreenSize()); }
+
+}  // namespace engine

@@ -1,0 +1,200 @@
+#include "engine/render/RenderSystem.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/render/SpriteRenderer.h"
+
+namespace engine {
+
+struct RenderSystem::Item {
+    Texture* texture;
+    Quad corners;  // world units
+    Quad uvs;
+    Color color;
+    int sortingOrder;
+    float z;
+    size_t order;
+};
+
+namespace {
+
+SDL_Color ToBytes(const Color& c) {
+    auto byte = [](float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255 + 0.5f); };
+    return {byte(c.r), byte(c.g), byte(c.b), byte(c.a)};
+}
+
+// The sprite's rectangle in its local space (world units around the pivot) with its UVs.
+void SpriteQuad(const Sprite& sprite, bool flipX, bool flipY, Quad& corners, Quad& uvs) {
+    glm::vec2 size = sprite.WorldSize();
+    glm::vec2 low = -sprite.pivot * size;
+    glm::vec2 high = low + size;
+    corners = {glm::vec2(low.x, high.y), high, glm::vec2(high.x, low.y), low};
+    for (auto& corner : corners) corner *= glm::vec2(flipX ? -1 : 1, flipY ? -1 : 1);
+    glm::vec2 textureSize(sprite.texture->Width(), sprite.texture->Height());
+    glm::vec2 uvLow = glm::vec2(sprite.rect.x, sprite.rect.y) / textureSize;
+    glm::vec2 uvHigh = glm::vec2(sprite.rect.x + sprite.rect.width, sprite.rect.y + sprite.rect.height) / textureSize;
+    uvs = {uvLow, glm::vec2(uvHigh.x, uvLow.y), uvHigh, glm::vec2(uvLow.x, uvHigh.y)};
+}
+
+}  // namespace
+
+RenderSystem::RenderSystem(int width, int height) : width(std::max(width, 1)), height(std::max(height, 1)) {
+    CreateTarget();
+}
+
+RenderSystem::~RenderSystem() { DestroyTarget(); }
+
+void RenderSystem::CreateTarget() {
+    target = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    renderer = target ? SDL_CreateSoftwareRenderer(target) : nullptr;
+    if (!renderer) Log::Error(std::string("Could not create the render target: ") + SDL_GetError());
+    if (renderer) SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    rendererLife = std::make_shared<int>(0);
+}
+
+void RenderSystem::DestroyTarget() {
+    rendererLife.reset();
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (target) SDL_FreeSurface(target);
+    renderer = nullptr;
+    target = nullptr;
+}
+
+void RenderSystem::Resize(int newWidth, int newHeight) {
+    newWidth = std::max(newWidth, 1);
+    newHeight = std::max(newHeight, 1);
+    if (newWidth == width && newHeight == height) return;
+    DestroyTarget();
+    width = newWidth;
+    height = newHeight;
+    CreateTarget();
+}
+
+void RenderSystem::Render(float /*alpha*/) {
+    if (!renderer) return;
+    Camera* camera = Camera::Main();
+    SDL_Color background = ToBytes(camera ? camera->backgroundColor : Color{0, 0, 0, 1});
+    SDL_SetRenderDrawColor(renderer, background.r, background.g, background.b, 255);
+    SDL_RenderClear(renderer);
+    if (camera) DrawWorld(*camera);
+    submitted.clear();
+    // A drawer may remove itself (or add one) while drawing: walk a copy.
+    auto drawers = screenDrawers;
+    for (auto& [id, drawer] : drawers) drawer(*this);
+    Flush();
+}
+
+void RenderSystem::CollectSprites() {
+    items.clear();
+    size_t order = 0;
+    for (Component* c : Engine::Current().AllComponents()) {
+        auto* renderer = dynamic_cast<SpriteRenderer*>(c);
+        if (!renderer || !renderer->IsActiveAndEnabled() || !renderer->sprite || !renderer->sprite->texture) continue;
+        Item item{renderer->sprite->texture.get(), {}, {}, renderer->color, renderer->sortingOrder, 0, order++};
+        Quad local;
+        SpriteQuad(*renderer->sprite, renderer->flipX, renderer->flipY, local, item.uvs);
+        glm::mat4 matrix = renderer->transform().RenderMatrix();
+        for (int i = 0; i < 4; ++i) item.corners[i] = glm::vec2(matrix * glm::vec4(local[i], 0, 1));
+        item.z = matrix[3][2];
+        items.push_back(item);
+    }
+    for (const WorldQuad& q : submitted)
+        items.push_back({q.texture, q.corners, q.uvs, q.color, q.sortingOrder, q.z, order++});
+}
+
+void RenderSystem::DrawWorld(const Camera& camera) {
+    CollectSprites();
+    std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+        if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
+        if (a.z != b.z) return a.z > b.z;
+        return a.order < b.order;
+    });
+    glm::vec2 screen(width, height);
+    for (const Item& item : items) {
+        Quad corners;
+        for (int i = 0; i < 4; ++i) corners[i] = camera.WorldToScreen(glm::vec3(item.corners[i], 0), screen);
+        DrawQuad(item.texture, corners, item.uvs, item.color);
+    }
+}
+
+void RenderSystem::DrawQuad(Texture* texture, const Quad& corners, const Quad& uvs, Color tint) {
+    if (!renderer) return;
+    if (texture != batchTexture) FlushBatch();
+    batchTexture = texture;
+    int base = static_cast<int>(vertices.size());
+    SDL_Color color = ToBytes(tint);
+    for (int i = 0; i < 4; ++i)
+        vertices.push_back({{corners[i].x, corners[i].y}, color, {uvs[i].x, uvs[i].y}});
+    for (int index : {0, 1, 2, 0, 2, 3}) indices.push_back(base + index);
+}
+
+void RenderSystem::Flush() {
+    FlushBatch();
+    if (renderer) SDL_RenderFlush(renderer);
+}
+
+void RenderSystem::FlushBatch() {
+    if (!vertices.empty()) {
+        SDL_Texture* uploaded = batchTexture ? batchTexture->Upload(renderer, rendererLife) : nullptr;
+        if (!batchTexture || uploaded)
+            SDL_RenderGeometry(renderer, uploaded, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
+                               static_cast<int>(indices.size()));
+    }
+    vertices.clear();
+    indices.clear();
+    batchTexture = nullptr;
+}
+
+void RenderSystem::DrawLine(glm::vec2 from, glm::vec2 to, Color color) {
+    if (!renderer) return;
+    FlushBatch();
+    SDL_Color c = ToBytes(color);
+    SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
+    SDL_RenderDrawLineF(renderer, from.x, from.y, to.x, to.y);
+}
+
+int RenderSystem::AddScreenDrawer(Drawer drawer) {
+    screenDrawers.emplace_back(nextDrawerId, std::move(drawer));
+    return nextDrawerId++;
+}
+
+void RenderSystem::RemoveScreenDrawer(int id) {
+    std::erase_if(screenDrawers, [id](const auto& entry) { return entry.first == id; });
+}
+
+SDL_Surface* RenderSystem::Target() {
+    Flush();
+    return target;
+}
+
+Color RenderSystem::ReadPixel(int x, int y) {
+    Flush();
+    if (!target || x < 0 || y < 0 || x >= width || y >= height) return {0, 0, 0, 0};
+    const auto* row = static_cast<const Uint8*>(target->pixels) + y * target->pitch;
+    const Uint8* p = row + x * 4;
+    return Color::FromBytes(p[0], p[1], p[2], p[3]);
+}
+
+bool RenderSystem::SaveScreenshot(const std::string& file) {
+    Flush();
+    if (!target || IMG_SavePNG(target, file.c_str()) != 0) {
+        Log::Error("Could not save the screenshot " + file + ": " + IMG_GetError());
+        return false;
+    }
+    return true;
+}
+
+glm::vec2 ScreenSize() {
+    Engine* engine = Engine::CurrentOrNull();
+    RenderSystem* system = engine ? engine->GetSystem<RenderSystem>() : nullptr;
+    if (!system) return {RenderSystem::kDefaultWidth, RenderSystem::kDefaultHeight};
+    return system->OutputSize();
+}
+
+}  // namespace engine

@@ -1,0 +1,104 @@
+#pragma once
+// Draws each frame into an off-screen RGBA target with SDL's software renderer, so a window,
+// a headless run and a screenshot all hold exactly the same pixels (the window only presents
+// the target). Order of a frame: clear to the main camera's background, the world (sprites and
+// submitted quads sorted together), then the screen drawers in the order they were added.
+//
+// Other drawers:
+// - World space: call SubmitWorldQuad() every frame before Render (in Animate or LateAdvance);
+//   the quad is sorted with the sprites and forgotten after the frame.
+// - Screen space (the interface): AddScreenDrawer(); inside it call DrawQuad() with pixel
+//   corners. Text textures: Texture::FromSurface() of an SDL_ttf surface.
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/Color.h"
+#include "engine/core/EngineSystem.h"
+#include "engine/render/Texture.h"
+
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Vertex;
+
+namespace engine {
+
+class Camera;
+
+// Corners in order top-left, top-right, bottom-right, bottom-left.
+using Quad = std::array<glm::vec2, 4>;
+inline constexpr Quad kFullUvs{glm::vec2(0, 0), glm::vec2(1, 0), glm::vec2(1, 1), glm::vec2(0, 1)};
+
+struct WorldQuad {
+    Texture* texture = nullptr;  // null: a plain colour; must live until the frame is drawn
+    Quad corners;                // world units
+    Quad uvs = kFullUvs;
+    Color color;
+    int sortingOrder = 0;
+    float z = 0;
+};
+
+class RenderSystem : public EngineSystem {
+public:
+    static constexpr int kDefaultWidth = 1280;
+    static constexpr int kDefaultHeight = 720;
+
+    explicit RenderSystem(int width = kDefaultWidth, int height = kDefaultHeight);
+    ~RenderSystem() override;
+    RenderSystem(const RenderSystem&) = delete;
+    RenderSystem& operator=(const RenderSystem&) = delete;
+
+    void Render(float alpha) override;
+
+    // The target's size in pixels; Resize keeps nothing of the previous frame.
+    glm::ivec2 OutputSize() const { return {width, height}; }
+    void Resize(int newWidth, int newHeight);
+    // The frame's pixels (RGBA32), everything drawn so far included.
+    SDL_Surface* Target();
+    Color ReadPixel(int x, int y);
+    bool SaveScreenshot(const std::string& file);
+
+    // Screen space: pixels from the top-left corner, y down. texture null: a plain colour.
+    void DrawQuad(Texture* texture, const Quad& corners, const Quad& uvs, Color tint);
+    void DrawLine(glm::vec2 from, glm::vec2 to, Color color);
+    // Draws what is batched; call it after drawing outside a screen drawer (from another
+    // system's Render) and before a texture used in the batch goes away.
+    void Flush();
+
+    using Drawer = std::function<void(RenderSystem&)>;
+    int AddScreenDrawer(Drawer drawer);
+    void RemoveScreenDrawer(int id);
+
+    void SubmitWorldQuad(const WorldQuad& quad) { submitted.push_back(quad); }
+
+private:
+    struct Item;
+    void CreateTarget();
+    void DestroyTarget();
+    void CollectSprites();
+    void DrawWorld(const Camera& camera);
+    void FlushBatch();
+
+    int width, height;
+    SDL_Surface* target = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    std::shared_ptr<void> rendererLife;  // expires with the renderer, and its textures with it
+    std::vector<Item> items;
+    std::vector<WorldQuad> submitted;
+    std::vector<std::pair<int, Drawer>> screenDrawers;
+    int nextDrawerId = 1;
+
+    // The batch being built: consecutive quads of one texture in one call.
+    Texture* batchTexture = nullptr;
+    std::vector<SDL_Vertex> vertices;
+    std::vector<int> indices;
+};
+
+// The current output size in pixels: the render system's, or the default size without one.
+glm::vec2 ScreenSize();
+
+}  // namespace engine

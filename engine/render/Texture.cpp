@@ -1,0 +1,56 @@
+#include "engine/render/Texture.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+
+std::shared_ptr<Texture> Texture::FromSurface(SDL_Surface* surface) {
+    if (!surface) return nullptr;
+    SDL_Surface* copy = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+    if (!copy) {
+        Log::Error(std::string("Could not copy a surface: ") + SDL_GetError());
+        return nullptr;
+    }
+    return std::make_shared<Texture>(copy);
+}
+
+std::shared_ptr<Texture> Texture::LoadFile(const std::string& file) {
+    SDL_Surface* loaded = IMG_Load(file.c_str());
+    if (!loaded) {
+        Log::Error("Could not read the image " + file + ": " + IMG_GetError());
+        return nullptr;
+    }
+    auto texture = FromSurface(loaded);
+    SDL_FreeSurface(loaded);
+    return texture;
+}
+
+Texture::Texture(SDL_Surface* owned) : surface(owned) {}
+
+Texture::~Texture() {
+    // A texture of a renderer that is already destroyed went with it.
+    if (uploaded && !uploadedFor.expired()) SDL_DestroyTexture(uploaded);
+    SDL_FreeSurface(surface);
+}
+
+int Texture::Width() const { return surface->w; }
+int Texture::Height() const { return surface->h; }
+
+SDL_Texture* Texture::Upload(SDL_Renderer* renderer, const std::shared_ptr<void>& life) {
+    if (uploaded && uploadedFor.lock() == life) return uploaded;
+    if (uploaded && !uploadedFor.expired()) SDL_DestroyTexture(uploaded);
+    uploaded = SDL_CreateTextureFromSurface(renderer, surface);
+    uploadedFor = life;
+    if (!uploaded) {
+        Log::Error(std::string("Could not upload a texture: ") + SDL_GetError());
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(uploaded, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(uploaded, SDL_ScaleModeLinear);
+    return uploaded;
+}
+
+}  // namespace engine

@@ -1,0 +1,38 @@
+#pragma once
+// An image in memory (an SDL surface), uploaded lazily to whichever renderer draws it.
+#include <memory>
+#include <string>
+
+struct SDL_Surface;
+struct SDL_Texture;
+struct SDL_Renderer;
+
+namespace engine {
+
+class Texture {
+public:
+    // Takes a copy of the surface (text rendered by SDL_ttf, generated images); null on failure.
+    static std::shared_ptr<Texture> FromSurface(SDL_Surface* surface);
+    // A PNG file; null after logging the path when it can not be read.
+    static std::shared_ptr<Texture> LoadFile(const std::string& file);
+
+    explicit Texture(SDL_Surface* owned);
+    ~Texture();
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
+
+    int Width() const;
+    int Height() const;
+    SDL_Surface* Surface() const { return surface; }
+
+    // The texture for this renderer, created on first use. `life` is the renderer's lifetime
+    // token: once it has expired the renderer (and every texture of it) is gone.
+    SDL_Texture* Upload(SDL_Renderer* renderer, const std::shared_ptr<void>& life);
+
+private:
+    SDL_Surface* surface;
+    SDL_Texture* uploaded = nullptr;
+    std::weak_ptr<void> uploadedFor;
+};
+
+}  // namespace engine

@@ -1,0 +1,221 @@
+#pragma once
+// Holders that give a component one process-wide instance, created on first use and kept
+// across scene loads.
+#include <mutex>
+#include <string>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Registry.h"
+#include "engine/io/SceneLoader.h"
+#include "game/core/TypeName.h"
+
+// A component a holder initialises once it has made it the instance.
+class InternalComponent : public engine::Component {
+public:
+    virtual void Init() {}
+};
+
+template <class T>
+class Singleton : public InternalComponent {
+public:
+    static T* inst() {
+        if (m_ShuttingDown) {
+            engine::Log::Warning("[Singleton] Instance '" + FullTypeName(typeid(T)) +
+                                 "' already destroyed. Returning null.");
+            return nullptr;
+        }
+        std::lock_guard lock(m_Lock);
+        InitIfNeeded(nullptr);
+        return m_Inst.get();
+    }
+
+    static void InitIfNeeded(T* obj) {
+        if (m_Inst) {
+            if (obj && obj != m_Inst.get()) {
+                engine::Log::Info("[Singleton] Destroying 2nd object of type " + ShortTypeName(typeid(*obj)));
+                engine::Destroy(&obj->sceneObject());
+            }
+            return;
+        }
+        m_Inst = obj ? obj : engine::FindObjectOfType<T>();
+        if (!m_Inst) {
+            engine::SceneObject* object = engine::Engine::Current().CreateObject(ShortTypeName(typeid(T)));
+            m_InstGO = object;
+            m_Inst = object->AddComponent<T>();
+        } else {
+            m_InstGO = &m_Inst->sceneObject();
+        }
+        if (!m_Inst) {
+            engine::Log::Error("Unable to load singleton of type " + ShortTypeName(typeid(T)));
+            return;
+        }
+        m_InstGO->name = "[Singleton] " + ShortTypeName(typeid(T));
+        engine::KeepAcrossScenes(m_InstGO.get());
+        m_Inst->Init();
+    }
+
+    virtual void Shutdown() {}
+
+    void OnApplicationQuit() override {
+        if (m_ShuttingDown) return;
+        Shutdown();
+        m_ShuttingDown = true;
+        engine::Log::Info("[Singleton] Instance of " + ShortTypeName(typeid(T)) + " shut down at quit");
+    }
+    void OnDestroy() override {
+        if (m_ShuttingDown || m_Inst.get() != this) return;
+        Shutdown();
+        m_ShuttingDown = true;
+        engine::Log::Info("[Singleton] Instance of " + ShortTypeName(typeid(T)) + " shut down on destruction");
+    }
+
+    // A new engine (a test) starts with no instance and no shutdown behind it.
+    static void ResetHolder() {
+        m_ShuttingDown = false;
+        m_Inst = nullptr;
+        m_InstGO = nullptr;
+    }
+
+    static inline bool m_ShuttingDown = false;
+    static inline std::recursive_mutex m_Lock;
+    static inline engine::Ref<T> m_Inst;
+    static inline engine::Ref<engine::SceneObject> m_InstGO;
+};
+
+// As Singleton, but a missing instance comes from the template named after T.
+template <class T>
+class SingletonFromResources : public InternalComponent {
+public:
+    static T* inst() {
+        if (m_ShuttingDown) return nullptr;
+        std::lock_guard lock(m_Lock);
+        InitIfNeeded(nullptr);
+        return m_Inst.get();
+    }
+    static void InitIfNeeded(T* obj) {
+        if (m_Inst) {
+            if (obj && obj != m_Inst.get()) engine::Destroy(&obj->sceneObject());
+            return;
+        }
+        m_Inst = obj ? obj : engine::FindObjectOfType<T>();
+        if (!m_Inst) {
+            engine::SceneObject* object = engine::SceneBuilder::Instantiate({ShortTypeName(typeid(T))});
+            if (object) m_Inst = object->GetComponent<T>();
+        }
+        if (!m_Inst) {
+            engine::Log::Error("Unable to load singleton of type " + ShortTypeName(typeid(T)));
+            return;
+        }
+        m_InstGO = &m_Inst->sceneObject();
+        m_InstGO->name = "[Singleton] " + ShortTypeName(typeid(T));
+        engine::KeepAcrossScenes(m_InstGO.get());
+        m_Inst->Init();
+    }
+    virtual void Shutdown() {}
+    void OnApplicationQuit() override {
+        if (m_ShuttingDown) return;
+        Shutdown();
+        m_ShuttingDown = true;
+    }
+    void OnDestroy() override {
+        if (m_ShuttingDown || m_Inst.get() != this) return;
+        Shutdown();
+        m_ShuttingDown = true;
+    }
+
+    static inline bool m_ShuttingDown = false;
+    static inline std::recursive_mutex m_Lock;
+    static inline engine::Ref<T> m_Inst;
+    static inline engine::Ref<engine::SceneObject> m_InstGO;
+};
+
+class ISinglentonComponent {
+public:
+    virtual ~ISinglentonComponent() = default;
+    virtual bool isSinglentonObject() const = 0;
+};
+
+template <class T>
+class SinglentonRegistry {
+public:
+    static T* GetSinglenton(bool autoCreate) {
+        if (_instance) return _instance.get();
+        for (T* candidate : engine::FindObjectsOfType<T>())
+            if (candidate->isSinglentonObject()) {
+                AwakeSinglenton(candidate);
+                _instance = candidate;
+                return candidate;
+            }
+        if (!autoCreate) return nullptr;
+        engine::SceneObject* object = engine::Engine::Current().CreateObject(ShortTypeName(typeid(T)));
+        object->SetParent(&AutocreateRoot()->Owner(), false);
+        engine::Log::Warning("Create singlenton : " + ShortTypeName(typeid(T)));
+        T* created = object->AddComponent<T>();
+        if (!created) {
+            engine::Log::Error("Auto created object does not have component " + ShortTypeName(typeid(T)));
+            return nullptr;
+        }
+        _instance = created;
+        return created;
+    }
+
+    static void Register(T* instance, const std::string& holderName) {
+        _GlobalInstanceCount += 1;
+        if (_GlobalInstanceCount < 2) _instance = instance;
+        else engine::Log::Error("More than one instance of " + holderName + ShortTypeName(typeid(T)));
+        AwakeSinglenton(instance);
+    }
+
+    static void Destroy() {
+        if (_GlobalInstanceCount > 0) _GlobalInstanceCount -= 1;
+        if (_GlobalInstanceCount == 0) {
+            _awakeSinglentonCalled = false;
+            _instance = nullptr;
+        }
+    }
+
+    static void AwakeSinglenton(T* instance) {
+        if (_awakeSinglentonCalled) return;
+        _awakeSinglentonCalled = true;
+        if (!instance) {
+            engine::Log::Error("IT'S A TRAP");
+            return;
+        }
+        engine::SendMessage(instance->sceneObject(), "AwakeSinglenton");
+    }
+
+    static engine::Transform* AutocreateRoot() {
+        if (autoCreateRoot) return &autoCreateRoot->transform;
+        engine::SceneObject* root = engine::Engine::Current().Find(autocreateRoomName);
+        if (!root) {
+            root = engine::Engine::Current().CreateObject(autocreateRoomName);
+            engine::KeepAcrossScenes(root);
+        }
+        autoCreateRoot = root;
+        return &root->transform;
+    }
+
+    static inline engine::Ref<T> _instance;
+    static inline int _GlobalInstanceCount = 0;
+    static inline bool _awakeSinglentonCalled = false;
+    static inline std::string autocreateRoomName = "AutoSinglentons";
+    static inline engine::Ref<engine::SceneObject> autoCreateRoot;
+};
+
+// A component that registers itself as its type's one instance when it is created.
+template <class T>
+class SinglentonComponent : public engine::Component, public ISinglentonComponent {
+public:
+    static T* instance() { return SinglentonRegistry<T>::GetSinglenton(true); }
+    static T* InstanceIfExist() { return SinglentonRegistry<T>::GetSinglenton(false); }
+    static void ActivateSinglentonInstance() { instance(); }
+    bool isSinglentonObject() const override { return true; }
+
+    void OnCreate() override {
+        if (isSinglentonObject()) SinglentonRegistry<T>::Register(static_cast<T*>(this), "SinglentonComponent");
+    }
+    void OnDestroy() override {
+        if (isSinglentonObject()) SinglentonRegistry<T>::Destroy();
+    }
+};
