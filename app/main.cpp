@@ -14,6 +14,7 @@
 #include "engine/fx/ColorTweens.h"
 #include "engine/io/Preferences.h"
 #include "engine/io/SceneLoader.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/render/DebugOverlay.h"
 #include "engine/render/InputSystem.h"
 #include "engine/render/RenderSystem.h"
@@ -61,6 +62,7 @@ int Run(const AppOptions& options) {
     glm::ivec2 size = windowed ? window.PixelSize() : glm::ivec2(1280, 720);
     auto* input = engine.AddSystem(std::make_unique<engine::InputSystem>());
     if (!options.inputFile.empty()) input->SetScript(engine::InputScript::Load(options.inputFile));
+    engine.AddSystem(std::make_unique<engine::PhysicsWorld>());
     engine.AddSystem(std::make_unique<engine::AnimatorSystem>());
     auto* render = engine.AddSystem(std::make_unique<engine::RenderSystem>(size.x, size.y));
     engine.AddSystem(std::make_unique<engine::ColorTweens>());

@@ -31,6 +31,8 @@ public:
 
     Clock clock;
     Scheduler& Routines() { return scheduler; }
+    // How far game time is past the last physics step, in fixed steps (0..1).
+    float FixedStepAlpha() const { return static_cast<float>(accumulator / clock.fixedDeltaTime); }
 
     // Objects. A new object goes into the active scene, or under its parent.
     SceneObject* CreateObject(std::string name, SceneObject* parent = nullptr);

@@ -1,0 +1,21 @@
+#pragma once
+// A circle around the offset.
+#include "engine/physics/Collider.h"
+
+namespace engine {
+
+class CircleCollider : public Collider {
+public:
+    float radius = 0.5f;
+
+    template <class T>
+    static void Fields(FieldList<T>& f) {
+        Collider::Fields(f);
+        f.Add("radius", &CircleCollider::radius);
+    }
+
+protected:
+    std::unique_ptr<b2Shape> BuildShape(const b2Transform& toBody, glm::vec2 scale) const override;
+};
+
+}  // namespace engine

@@ -1,0 +1,81 @@
+#pragma once
+// Base of the shapes. A collider belongs to the nearest Rigidbody on its object or above it;
+// without one it is static, at its transform. A trigger reports overlaps instead of colliding.
+// An enabled collider enters the simulation at the next step (or query), so fields set right
+// after AddComponent count; its shape is built then: change its size by disabling and enabling
+// it. The trigger flag may change at any time (it is read before every step). Its layer is
+// the object's layer when it enters.
+#include <memory>
+#include <vector>
+
+#include <box2d/b2_math.h>
+#include <box2d/b2_shape.h>
+#include <glm/glm.hpp>
+
+#include "engine/core/Component.h"
+#include "engine/core/Registry.h"
+
+class b2Body;
+class b2Fixture;
+
+namespace engine {
+
+class Rigidbody;
+class PhysicsWorld;
+
+class Collider : public Component {
+public:
+    bool isTrigger = false;
+    float friction = 0.6f;
+    float bounciness = 0;
+    glm::vec2 offset{0};  // in the collider object's local space
+
+    template <class T>
+    static void Fields(FieldList<T>& f) {
+        f.Add("isTrigger", &Collider::isTrigger).Add("friction", &Collider::friction);
+        f.Add("bounciness", &Collider::bounciness).Add("offset", &Collider::offset);
+    }
+
+    // The body this collider belongs to; null when static.
+    Rigidbody* attachedRigidbody() const { return attachedTo; }
+    bool InSimulation() const { return fixture != nullptr; }
+    // The point of this collider closest to a world point (the point itself when inside).
+    glm::vec3 ClosestPoint(const glm::vec3& worldPoint) const;
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+protected:
+    // A point of the object's local space (offset applied, then scaled) in the body's space.
+    b2Vec2 Place(const b2Transform& toBody, glm::vec2 scale, glm::vec2 local) const;
+    // The shape in the body's space: toBody places the collider object's local space (with the
+    // offset applied) in the body; scale is the object's world scale. Null (after a log line)
+    // when the authored shape can not be built.
+    virtual std::unique_ptr<b2Shape> BuildShape(const b2Transform& toBody, glm::vec2 scale) const = 0;
+
+private:
+    friend class PhysicsWorld;
+    friend class Rigidbody;
+    friend class Physics;
+
+    void Attach();
+    void Detach();
+    void ForgetFixture() { fixture = nullptr; attachedTo = nullptr; }
+    Rigidbody* FindRigidbody() const;
+    void PrepareStep();
+    void FollowTransform();
+
+    b2Fixture* fixture = nullptr;
+    b2Body* staticBody = nullptr;  // owned when the collider has no Rigidbody
+    Rigidbody* attachedTo = nullptr;
+    PhysicsWorld* world = nullptr;
+    size_t worldIndex = SIZE_MAX;
+    float thickness = 0;  // smallest extent of the shape
+    bool shapeFailed = false;
+    // Pose of the static body last placed, to follow a static collider's moved transform.
+    glm::vec2 staticPosition{0};
+    float staticAngle = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,107 @@
+#pragma once
+// The simulation: owns the Box2D world, steps it at the engine's fixed step, moves transforms
+// and bodies into agreement, and hands out contact, trigger and joint-break reports after
+// each step (Box2D allows no changes to the world while it steps).
+//
+// Before a step: authored fields go into the bodies and joints, transforms that code moved
+// teleport their bodies, and a body that would travel more than half its thickness in one step
+// is swept against others (Box2D's bullet flag; against static shapes every body is swept).
+// After it: the simulated poses go into the transforms, collision begin/stay/end and trigger
+// enter/stay/exit reach the components of the objects involved (begins and enters first,
+// then stays, then ends and exits), and overloaded joints break.
+// Between steps, LateAdvance gives each moving body's transform the pose interpolated
+// between its last two steps (renderPose), for drawing.
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include <box2d/b2_world.h>
+#include <glm/glm.hpp>
+
+#include "engine/core/EngineSystem.h"
+#include "engine/physics/Collision.h"
+
+namespace engine {
+
+class Collider;
+class Joint;
+class Rigidbody;
+
+class PhysicsWorld : public EngineSystem {
+public:
+    // 20 velocity iterations keep the joint servo brisk and steady (see HingeJoint).
+    static constexpr int defaultVelocityIterations = 20;
+    static constexpr int defaultPositionIterations = 4;
+
+    PhysicsWorld();
+    ~PhysicsWorld() override;
+
+    // The running engine's world, or null when it has none.
+    static PhysicsWorld* Get();
+
+    void SetGravity(const glm::vec2& gravity);
+    glm::vec2 Gravity() const;
+    int velocityIterations = defaultVelocityIterations;
+    int positionIterations = defaultPositionIterations;
+
+    void FixedStep(float dt) override;
+    void LateAdvance(float dt) override;
+
+    // The parts of a step, apart, for measurements.
+    void PrepareStep(float dt);
+    void StepSimulation(float dt);
+    void FinishStep(float dt);
+
+    // Brings colliders enabled since the last step into the simulation (queries do this).
+    void AttachPending();
+
+    b2World& World() { return *world; }
+    b2Body* GroundBody() { return ground; }
+    const std::vector<Rigidbody*>& Bodies() const { return bodies; }
+
+private:
+    friend class Rigidbody;
+    friend class Collider;
+    friend class Joint;
+    class Listener;
+
+    struct ContactRecord {
+        Ref<Collider> a, b;
+        bool sensor = false;
+        bool begunThisStep = false;
+        glm::vec2 firstRelativeVelocity{0};  // of b relative to a at first touch
+        float normalImpulse = 0;             // summed over points, this step
+    };
+    enum class EventKind { begin, stay, end };
+    struct ContactEvent {
+        EventKind kind;
+        ContactRecord record;
+        Collision forA, forB;
+    };
+
+    template <class T>
+    static void Add(std::vector<T*>& list, T* item);
+    template <class T>
+    static void Remove(std::vector<T*>& list, T* item);
+
+    void OnContactBegin(b2Contact* contact);
+    void OnContactEnd(b2Contact* contact);
+    void OnPostSolve(b2Contact* contact, float normalImpulse);
+    void QueueEvent(EventKind kind, b2Contact* contact, const ContactRecord& record);
+    void QueueStays();
+    void DeliverEvents();
+    void Deliver(const ContactEvent& event);
+    void CheckJointBreaks(float dt);
+
+    std::unique_ptr<b2World> world;
+    std::unique_ptr<Listener> listener;
+    b2Body* ground = nullptr;
+    std::vector<Rigidbody*> bodies;
+    std::vector<Collider*> colliders;
+    std::vector<Joint*> joints;
+    std::unordered_map<b2Contact*, ContactRecord> touching;
+    std::vector<b2Contact*> order;  // touching contacts in the order they began
+    std::vector<ContactEvent> events;
+};
+
+}  // namespace engine

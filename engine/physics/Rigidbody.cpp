@@ -1,0 +1,290 @@
+#include "engine/physics/Rigidbody.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <box2d/b2_body.h>
+#include <box2d/b2_world.h>
+
+#include "engine/core/Log.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsMath.h"
+#include "engine/physics/PhysicsWorld.h"
+
+namespace engine {
+namespace {
+
+constexpr float teleportDistance = 1e-4f;  // m: closer than this, the transform is where we left it
+constexpr float teleportAngle = 1e-3f;     // degrees
+
+// The signed difference a - b in degrees, in (-180, 180].
+float DeltaAngle(float a, float b) {
+    float d = std::fmod(a - b, 360.0f);
+    if (d > 180) d -= 360;
+    if (d <= -180) d += 360;
+    return d;
+}
+
+}  // namespace
+
+void Rigidbody::OnEnable() {
+    CreateBody();
+    ReattachColliders();
+}
+
+void Rigidbody::OnDisable() { DestroyBody(); }
+
+void Rigidbody::OnDestroy() {
+    removed = true;  // the colliders below fall back to a body higher up, or become static
+    DestroyBody();
+}
+
+void Rigidbody::CreateBody() {
+    if (body) return;
+    world = PhysicsWorld::Get();
+    if (!world) return;
+    glm::vec2 p(transform().Position());
+    float angle = transform().Angle();
+    b2BodyDef def;
+    def.type = isKinematic ? b2_kinematicBody : b2_dynamicBody;
+    def.position = ToB2(p);
+    def.angle = angle * radiansPerDegree;
+    def.linearDamping = drag;
+    def.angularDamping = angularDrag;
+    def.gravityScale = useGravity ? 1.0f : 0.0f;
+    def.bullet = continuous;
+    body = world->World().CreateBody(&def);
+    body->GetUserData().pointer = reinterpret_cast<uintptr_t>(this);
+    appliedKinematic = isKinematic;
+    ApplyMass();
+    syncedPosition = previousPosition = currentPosition = p;
+    syncedAngle = previousAngle = currentAngle = angle;
+    interpolate = false;
+    PhysicsWorld::Add(world->bodies, this);
+}
+
+void Rigidbody::DestroyBody() {
+    if (!body) return;
+    b2Body* doomed = body;
+    body = nullptr;
+    world->World().DestroyBody(doomed);  // ends its contacts, removes its joints
+    for (Collider* c : colliders) c->ForgetFixture();
+    colliders.clear();
+    PhysicsWorld::Remove(world->bodies, this);
+    transform().renderPose.reset();
+}
+
+void Rigidbody::ReattachColliders() {
+    if (!body) return;
+    for (Collider* c : sceneObject().GetComponentsInChildren<Collider>()) {
+        // A collider that was static or on a body higher up joins this one at the next step.
+        if (c->FindRigidbody() == this && c->fixture && c->attachedTo != this) c->Detach();
+    }
+}
+
+void Rigidbody::UpdateThickness() {
+    thickness = colliders.empty() ? 0.0f : colliders.front()->thickness;
+    for (Collider* c : colliders) thickness = std::min(thickness, c->thickness);
+}
+
+void Rigidbody::ApplyMass() {
+    appliedMass = mass;
+    if (!body || body->GetType() != b2_dynamicBody) return;
+    float m = mass;
+    if (!(m > 0)) {
+        Log::Warning("Rigidbody on " + sceneObject().name + " has mass " + std::to_string(mass) + ": using 1");
+        m = 1;
+    }
+    // Shapes give the centre and the spread of the mass (density 1); the total is ours.
+    body->ResetMassData();
+    b2MassData data;
+    body->GetMassData(&data);
+    if (body->GetFixtureList() && data.mass > 0 && data.I > 0) {
+        data.I *= m / data.mass;
+        data.mass = m;
+    } else {
+        data.mass = m;
+        data.center.SetZero();
+        data.I = 0.1f * m;  // a body without shapes still turns
+    }
+    body->SetMassData(&data);
+}
+
+void Rigidbody::PrepareStep(float dt) {
+    SyncSettings(dt);
+    SyncFromTransform();
+    ApplyPendingMove(dt);
+    ClampAngularVelocity();
+}
+
+void Rigidbody::SyncSettings(float dt) {
+    if (isKinematic != appliedKinematic) {
+        appliedKinematic = isKinematic;
+        body->SetType(isKinematic ? b2_kinematicBody : b2_dynamicBody);
+        if (isKinematic) {
+            body->SetLinearVelocity(b2Vec2_zero);
+            body->SetAngularVelocity(0);
+        }
+        ApplyMass();
+    }
+    if (mass != appliedMass) ApplyMass();
+    body->SetLinearDamping(drag);
+    body->SetAngularDamping(angularDrag);
+    body->SetGravityScale(useGravity ? 1.0f : 0.0f);
+    // Sweep a body that would cross more than half its thickness in one step.
+    float travel = body->GetLinearVelocity().Length() * dt;
+    body->SetBullet(continuous || travel > 0.5f * thickness);
+}
+
+void Rigidbody::SyncFromTransform() {
+    glm::vec2 p(transform().Position());
+    float angle = transform().Angle();
+    float turn = DeltaAngle(angle, syncedAngle);
+    if (glm::distance(p, syncedPosition) <= teleportDistance && std::abs(turn) <= teleportAngle) return;
+    // Keep the body's angle continuous, or the joints on it would see a whole turn.
+    float bodyAngle = body->GetAngle() * degreesPerRadian;
+    bodyAngle += DeltaAngle(angle, bodyAngle);
+    body->SetTransform(ToB2(p), bodyAngle * radiansPerDegree);
+    body->SetAwake(true);
+    syncedPosition = previousPosition = currentPosition = p;
+    syncedAngle = previousAngle = currentAngle = bodyAngle;
+}
+
+void Rigidbody::ApplyPendingMove(float dt) {
+    if (!hasMove && !hasMoveRotation) return;
+    b2Vec2 target = hasMove ? ToB2(moveTarget) : body->GetPosition();
+    float angle = body->GetAngle();
+    float targetAngle = hasMoveRotation ? angle + DeltaAngle(moveAngle, angle * degreesPerRadian) * radiansPerDegree
+                                        : angle;
+    hasMove = hasMoveRotation = false;
+    if (body->GetType() == b2_kinematicBody) {
+        body->SetLinearVelocity((1 / dt) * (target - body->GetPosition()));
+        body->SetAngularVelocity((targetAngle - angle) / dt);
+        moving = true;
+    } else {
+        body->SetTransform(target, targetAngle);
+        body->SetAwake(true);
+    }
+}
+
+void Rigidbody::ClampAngularVelocity() {
+    float w = body->GetAngularVelocity();
+    if (maxAngularVelocity >= 0 && std::abs(w) > maxAngularVelocity)
+        body->SetAngularVelocity(std::copysign(maxAngularVelocity, w));
+}
+
+void Rigidbody::AfterStep() {
+    if (moving) {
+        body->SetLinearVelocity(b2Vec2_zero);
+        body->SetAngularVelocity(0);
+        moving = false;
+    }
+    ClampAngularVelocity();
+    previousPosition = currentPosition;
+    previousAngle = currentAngle;
+    currentPosition = ToVec2(body->GetPosition());
+    currentAngle = body->GetAngle() * degreesPerRadian;
+    interpolate = body->GetType() == b2_dynamicBody;
+    if (currentPosition == syncedPosition && currentAngle == syncedAngle) return;
+    float z = transform().Position().z;
+    transform().SetPosition(glm::vec3(currentPosition, z));
+    transform().SetRotation(RotationZ(currentAngle));
+    syncedPosition = currentPosition;
+    syncedAngle = currentAngle;
+}
+
+void Rigidbody::UpdateRenderPose(float alpha) {
+    if (!interpolate) {
+        transform().renderPose.reset();
+        return;
+    }
+    RenderPose pose;
+    pose.position = glm::mix(previousPosition, currentPosition, alpha);
+    pose.angleDegrees = previousAngle + (currentAngle - previousAngle) * alpha;
+    transform().renderPose = pose;
+}
+
+glm::vec3 Rigidbody::velocity() const { return body ? ToVec3(body->GetLinearVelocity()) : glm::vec3(0); }
+
+void Rigidbody::SetVelocity(const glm::vec3& v) {
+    if (body) body->SetLinearVelocity(ToB2(v));
+}
+
+glm::vec3 Rigidbody::angularVelocity() const { return {0, 0, body ? body->GetAngularVelocity() : 0.0f}; }
+
+void Rigidbody::SetAngularVelocity(const glm::vec3& w) {
+    if (body) body->SetAngularVelocity(w.z);
+}
+
+glm::vec3 Rigidbody::GetPointVelocity(const glm::vec3& worldPoint) const {
+    return body ? ToVec3(body->GetLinearVelocityFromWorldPoint(ToB2(worldPoint))) : glm::vec3(0);
+}
+
+void Rigidbody::AddForce(const glm::vec3& force, ForceMode mode) {
+    if (!body || body->GetType() != b2_dynamicBody) return;
+    b2Vec2 f = ToB2(force);
+    switch (mode) {
+        case ForceMode::force: body->ApplyForceToCenter(f, true); break;
+        case ForceMode::acceleration: body->ApplyForceToCenter(body->GetMass() * f, true); break;
+        case ForceMode::impulse: body->ApplyLinearImpulseToCenter(f, true); break;
+        case ForceMode::velocityChange: body->SetLinearVelocity(body->GetLinearVelocity() + f); break;
+    }
+}
+
+void Rigidbody::AddForceAtPosition(const glm::vec3& force, const glm::vec3& worldPoint, ForceMode mode) {
+    if (!body || body->GetType() != b2_dynamicBody) return;
+    b2Vec2 f = ToB2(force), p = ToB2(worldPoint);
+    switch (mode) {
+        case ForceMode::force: body->ApplyForce(f, p, true); break;
+        case ForceMode::acceleration: body->ApplyForce(body->GetMass() * f, p, true); break;
+        case ForceMode::impulse: body->ApplyLinearImpulse(f, p, true); break;
+        case ForceMode::velocityChange: body->ApplyLinearImpulse(body->GetMass() * f, p, true); break;
+    }
+}
+
+void Rigidbody::AddTorque(const glm::vec3& torque, ForceMode mode) {
+    if (!body || body->GetType() != b2_dynamicBody) return;
+    float t = torque.z;
+    switch (mode) {
+        case ForceMode::force: body->ApplyTorque(t, true); break;
+        case ForceMode::acceleration: body->ApplyTorque(body->GetInertia() * t, true); break;
+        case ForceMode::impulse: body->ApplyAngularImpulse(t, true); break;
+        case ForceMode::velocityChange: body->SetAngularVelocity(body->GetAngularVelocity() + t); break;
+    }
+}
+
+glm::vec3 Rigidbody::position() const {
+    return body ? ToVec3(body->GetPosition(), transform().Position().z) : transform().Position();
+}
+
+float Rigidbody::rotation() const { return body ? body->GetAngle() * degreesPerRadian : transform().Angle(); }
+
+glm::vec3 Rigidbody::worldCenterOfMass() const { return body ? ToVec3(body->GetWorldCenter()) : position(); }
+
+void Rigidbody::SetPosition(const glm::vec3& world) {
+    transform().SetPosition(world);
+    if (body) SyncFromTransform();
+}
+
+void Rigidbody::SetRotation(float degrees) {
+    transform().SetAngle(degrees);
+    if (body) SyncFromTransform();
+}
+
+void Rigidbody::MovePosition(const glm::vec3& world) {
+    hasMove = true;
+    moveTarget = glm::vec2(world);
+}
+
+void Rigidbody::MoveRotation(float degrees) {
+    hasMoveRotation = true;
+    moveAngle = degrees;
+}
+
+bool Rigidbody::IsSleeping() const { return body && !body->IsAwake(); }
+
+void Rigidbody::WakeUp() {
+    if (body) body->SetAwake(true);
+}
+
+}  // namespace engine

@@ -1,0 +1,125 @@
+#pragma once
+// A simulated body. Colliders on its object and on children (down to the next Rigidbody)
+// are its shapes. The authored fields are read into the simulation before every step;
+// velocities and forces act on it at once.
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/Component.h"
+#include "engine/core/Registry.h"
+
+class b2Body;
+
+namespace engine {
+
+class Collider;
+class PhysicsWorld;
+
+enum class ForceMode { force, impulse, velocityChange, acceleration };
+
+class Rigidbody : public Component {
+public:
+    float mass = 1;                 // kg
+    float drag = 0;                 // linear damping, 1/s
+    float angularDrag = 0.05f;      // angular damping, 1/s
+    bool isKinematic = false;       // moved by code, pushes dynamic bodies, feels no force
+    bool useGravity = true;
+    float maxAngularVelocity = 7;   // rad/s
+    bool continuous = false;        // always sweep; fast bodies are swept anyway (see PhysicsWorld)
+
+    template <class T>
+    static void Fields(FieldList<T>& f) {
+        f.Add("mass", &Rigidbody::mass).Add("drag", &Rigidbody::drag).Add("angularDrag", &Rigidbody::angularDrag);
+        f.Add("isKinematic", &Rigidbody::isKinematic).Add("useGravity", &Rigidbody::useGravity);
+        f.Add("maxAngularVelocity", &Rigidbody::maxAngularVelocity).Add("continuous", &Rigidbody::continuous);
+    }
+
+    // World-space linear velocity (m/s) and angular velocity about z (rad/s).
+    glm::vec3 velocity() const;
+    void SetVelocity(const glm::vec3& v);
+    glm::vec3 angularVelocity() const;
+    void SetAngularVelocity(const glm::vec3& w);
+    glm::vec3 GetPointVelocity(const glm::vec3& worldPoint) const;
+
+    // Forces accumulate until the next step; impulses and velocity changes act at once.
+    void AddForce(const glm::vec3& force, ForceMode mode = ForceMode::force);
+    void AddForceAtPosition(const glm::vec3& force, const glm::vec3& worldPoint, ForceMode mode = ForceMode::force);
+    void AddTorque(const glm::vec3& torque, ForceMode mode = ForceMode::force);
+    // In the body's own axes; in the plane its z axis is the world's.
+    void AddRelativeTorque(const glm::vec3& torque, ForceMode mode = ForceMode::force) { AddTorque(torque, mode); }
+
+    // The body's pose in the simulation (world).
+    glm::vec3 position() const;
+    float rotation() const;  // degrees about z
+    glm::vec3 worldCenterOfMass() const;
+    // Teleports: the body and its transform jump there now.
+    void SetPosition(const glm::vec3& world);
+    void SetRotation(float degrees);
+    // Physics moves at the next step: a kinematic body travels there with the velocity that
+    // takes it there in one step (and pushes what is in the way); a dynamic one is placed there
+    // keeping its velocity.
+    void MovePosition(const glm::vec3& world);
+    void MoveRotation(float degrees);
+
+    bool IsSleeping() const;
+    void WakeUp();
+    bool InSimulation() const { return body != nullptr; }
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+private:
+    friend class PhysicsWorld;
+    friend class Collider;
+    friend class Joint;
+
+    void CreateBody();
+    void DestroyBody();
+    void ApplyMass();
+    void PrepareStep(float dt);
+    void SyncSettings(float dt);
+    void SyncFromTransform();
+    void ApplyPendingMove(float dt);
+    void ClampAngularVelocity();
+    void AfterStep();
+    void UpdateRenderPose(float alpha);
+    void ReattachColliders();
+    void UpdateThickness();
+
+    b2Body* body = nullptr;
+    PhysicsWorld* world = nullptr;
+    std::vector<Collider*> colliders;
+    bool removed = false;  // being destroyed: colliders below no longer belong to it
+    float thickness = 0;   // smallest extent of its shapes, for the decision to sweep
+
+    // What the simulation holds, to notice changed fields.
+    float appliedMass = -1;
+    bool appliedKinematic = false;
+    // The pose last written to the transform: a different one there means code moved it.
+    glm::vec2 syncedPosition{0};
+    float syncedAngle = 0;
+    // The poses before and after the last step, for drawing in between.
+    glm::vec2 previousPosition{0}, currentPosition{0};
+    float previousAngle = 0, currentAngle = 0;
+    bool interpolate = false;
+
+    bool moving = false;  // a kinematic physics move is under way this step
+    bool hasMove = false, hasMoveRotation = false;
+    glm::vec2 moveTarget{0};
+    float moveAngle = 0;
+    size_t worldIndex = SIZE_MAX;
+};
+
+}  // namespace engine
+
+template <>
+struct engine::EnumNames<engine::ForceMode> {
+    static constexpr std::array<std::pair<std::string_view, engine::ForceMode>, 4> values{{
+        {"Force", engine::ForceMode::force},
+        {"Impulse", engine::ForceMode::impulse},
+        {"VelocityChange", engine::ForceMode::velocityChange},
+        {"Acceleration", engine::ForceMode::acceleration},
+    }};
+};

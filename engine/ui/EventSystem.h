@@ -1,0 +1,60 @@
+#pragma once
+// Routes pointers to the interface: each pointer's events go to the topmost element under it
+// that accepts hits (canvases by sorting order, then hierarchy order), and from there to the
+// first component up the tree that takes that kind of event. One finger per control: a
+// control held by one pointer ignores the others until it is released.
+#include <map>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/EngineSystem.h"
+#include "engine/core/Object.h"
+#include "engine/ui/CanvasRenderer.h"
+#include "engine/ui/PointerEvents.h"
+
+namespace engine {
+
+enum class PointerPhase { down, move, up, leave };  // leave: the pointer is gone (a lifted finger)
+
+struct PointerInput {
+    int pointerId = 0;
+    PointerPhase phase = PointerPhase::move;
+    glm::vec2 position{0};  // screen pixels, origin top-left
+};
+
+class EventSystem : public EngineSystem {
+public:
+    // The running engine's event system, or null.
+    static EventSystem* Current();
+
+    // Queued for the next frame's input phase.
+    void Feed(const PointerInput& input) { queue.push_back(input); }
+    void BeginFrame() override;
+    // Delivers one pointer change now.
+    void Process(const PointerInput& input);
+
+    // Every drawn renderer of the active canvases, back to front.
+    static std::vector<CanvasRenderer*> DrawOrder();
+    // The topmost renderer at the point that accepts hits, or null.
+    static CanvasRenderer* Raycast(glm::vec2 screen);
+    // Whether a pointer is over an element that accepts hits (the game ignores such touches).
+    bool IsPointerOverUI(int pointerId) const;
+
+private:
+    struct Pointer {
+        PointerEventData data;
+        bool pressed = false;
+        Ref<Component> down, click, drag, hovered;
+    };
+
+    void Press(Pointer& p, SceneObject* hit);
+    void Release(Pointer& p, SceneObject* hit);
+    void Hover(Pointer& p, SceneObject* hit);
+    bool HeldByOther(const Pointer& p, Component* control) const;
+
+    std::map<int, Pointer> pointers;
+    std::vector<PointerInput> queue;
+};
+
+}  // namespace engine

@@ -1,0 +1,54 @@
+#include "engine/ui/Slider.h"
+
+#include <algorithm>
+
+namespace engine {
+
+float Slider::NormalizedValue() const {
+    if (maxValue <= minValue) return 0;
+    return (value - minValue) / (maxValue - minValue);
+}
+
+void Slider::SetValue(float v, bool notify) {
+    float clamped = std::clamp(v, minValue, std::max(minValue, maxValue));
+    bool changed = clamped != value;
+    value = clamped;
+    UpdateVisuals();
+    if (!changed || !notify) return;
+    onValueChanged.Invoke(value);
+    for (UIAction action : onValueChangedActions) {
+        action.argument = value;
+        action.Invoke();
+    }
+}
+
+void Slider::OnStart() {
+    Selectable::OnStart();
+    UpdateVisuals();
+}
+
+void Slider::OnPointerDown(const PointerEventData& e) {
+    Selectable::OnPointerDown(e);
+    if (IsInteractable()) SetFromPointer(e.position);
+}
+
+void Slider::OnDrag(const PointerEventData& e) {
+    if (IsInteractable()) SetFromPointer(e.position);
+}
+
+void Slider::SetFromPointer(glm::vec2 screen) {
+    auto* rect = sceneObject().GetComponent<RectTransform>();
+    if (!rect) return;
+    engine::Rect r = rect->LocalRect();
+    if (r.Size().x <= 0) return;
+    float t = std::clamp((rect->ScreenToLocal(screen).x - r.min.x) / r.Size().x, 0.0f, 1.0f);
+    SetValue(minValue + t * (maxValue - minValue));
+}
+
+void Slider::UpdateVisuals() {
+    float t = NormalizedValue();
+    if (fillRect) fillRect->anchorMax.x = t;
+    if (handleRect) handleRect->anchorMin.x = handleRect->anchorMax.x = t;
+}
+
+}  // namespace engine

@@ -1,0 +1,14 @@
+#include "game/level_objects/RegisterLevelObjects.h"
+
+#include "game/level_objects/ActivateMachine.h"
+#include "game/level_objects/ColliderEventSender.h"
+#include "game/level_objects/Finish.h"
+#include "game/level_objects/RampSpeedup.h"
+
+void RegisterLevelObjectComponents() {
+    using engine::ComponentRegistry;
+    ComponentRegistry::Register<Finish>("Finish");
+    ComponentRegistry::Register<ColliderEventSender>("ColliderEventSender");
+    ComponentRegistry::Register<RampSpeedup>("RampSpeedup");
+    ComponentRegistry::Register<ActivateMachine>("ActivateMachine");
+}
