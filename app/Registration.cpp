@@ -1,11 +1,15 @@
 #include "app/Registration.h"
 
+#include "engine/audio/RegisterAudio.h"
 #include "engine/physics/RegisterPhysics.h"
 #include "engine/render/RegisterRender.h"
+#include "engine/ui/RegisterUI.h"
 #include "game/core/Registration.h"
 
 void RegisterAllComponents() {
     engine::RegisterRenderComponents();
     RegisterPhysicsComponents();
+    engine::RegisterUIComponents();
+    engine::RegisterAudioComponents();
     RegisterGameCoreComponents();
 }

@@ -6,6 +6,7 @@
 #include "app/AppOptions.h"
 #include "app/Registration.h"
 #include "app/Window.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -17,6 +18,7 @@
 #include "engine/render/DebugOverlay.h"
 #include "engine/render/InputSystem.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/ui/EventSystem.h"
 
 namespace {
 
@@ -63,6 +65,8 @@ int Run(const AppOptions& options) {
     if (!options.inputFile.empty()) input->SetScript(engine::InputScript::Load(options.inputFile));
     engine.AddSystem(std::make_unique<engine::PhysicsWorld>());
     auto* render = engine.AddSystem(std::make_unique<engine::RenderSystem>(size.x, size.y));
+    engine.AddSystem(std::make_unique<engine::EventSystem>(render));
+    engine.AddSystem(std::make_unique<engine::AudioSystem>(options.headless ? engine::AudioOutput::none : engine::AudioOutput::device));
     engine.AddSystem(std::make_unique<engine::ColorTweens>());
     engine.AddSystem(std::make_unique<engine::DebugOverlay>());  // over everything drawn before it
     engine.buildList = engine::SceneBuilder::ReadBuildList();
