@@ -4,7 +4,9 @@
 #include "engine/physics/RegisterPhysics.h"
 #include "engine/render/RegisterRender.h"
 #include "engine/ui/RegisterUI.h"
+#include "game/camera_sound/RegisterSound.h"
 #include "game/core/Registration.h"
+#include "game/ui/RegisterUI.h"
 
 void RegisterAllComponents() {
     engine::RegisterRenderComponents();
@@ -12,4 +14,6 @@ void RegisterAllComponents() {
     engine::RegisterUIComponents();
     engine::RegisterAudioComponents();
     RegisterGameCoreComponents();
+    RegisterSoundComponents();
+    RegisterGameUIComponents();
 }
