@@ -7,6 +7,7 @@
 #include "app/Registration.h"
 #include "app/Window.h"
 #include "engine/anim/AnimatorSystem.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -18,6 +19,7 @@
 #include "engine/render/DebugOverlay.h"
 #include "engine/render/InputSystem.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/ui/EventSystem.h"
 
 namespace {
 
@@ -70,6 +72,9 @@ int Run(const AppOptions& options) {
     engine.AddSystem(std::make_unique<engine::AnimatorSystem>());
     auto* render = engine.AddSystem(windowed ? std::make_unique<engine::RenderSystem>(window.Handle())
                                              : std::make_unique<engine::RenderSystem>());
+    engine.AddSystem(std::make_unique<engine::EventSystem>(render));
+    engine.AddSystem(std::make_unique<engine::AudioSystem>(options.headless ? engine::AudioOutput::none
+                                                                            : engine::AudioOutput::device));
     engine.AddSystem(std::make_unique<engine::ColorTweens>());
     engine.AddSystem(std::make_unique<engine::DebugOverlay>());  // over everything drawn before it
     engine.buildList = engine::SceneBuilder::ReadBuildList();
