@@ -5,6 +5,7 @@
 #include "engine/render/RegisterRender.h"
 #include "game/core/Registration.h"
 #include "game/level_objects/RegisterLevelObjects.h"
+#include "game/ragdoll/RegisterStickman.h"
 
 void RegisterAllComponents() {
     engine::RegisterRenderComponents();
@@ -12,4 +13,5 @@ void RegisterAllComponents() {
     engine::RegisterAnimComponents();
     RegisterGameCoreComponents();
     RegisterLevelObjectComponents();
+    RegisterStickmanComponents();
 }

@@ -12,31 +12,14 @@
 #include "engine/core/Resources.h"
 #include "engine/io/SceneLoader.h"
 #include "engine/render/RegisterRender.h"
+#include "game/ragdoll/RegisterStickman.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Stands in for the ragdoll's target limb: the two float fields the stiffness states animate.
-struct BoneSprings : engine::Component {
-    float springForce = 200;
-    float damping = 0.5f;
-    template <class T>
-    static void Fields(engine::FieldList<T>& f) {
-        f.Add("springForce", &BoneSprings::springForce).Add("damping", &BoneSprings::damping);
-    }
-};
-
-constexpr const char* kBones[] = {"spine0", "chest", "head", "larm1", "larm2", "rarm1", "rarm2", "pelvis",
-                                  "lleg1", "lleg2", "lleg3", "rleg1", "rleg2", "rleg3"};
 constexpr const char* kStunts[] = {"star", "frontflip", "backflip", "superman", "ninja", "rock", "twerk"};
 constexpr const char* kStiffness[] = {"air_0_hjs", "air_1_hjs", "air_2_hjs", "ground_0_hjs", "ground_1_hjs"};
-
-void AddSprings(engine::SceneObject& object) {
-    for (const char* bone : kBones)
-        if (object.name == bone) object.AddComponent<BoneSprings>();
-    for (auto& child : object.Children()) AddSprings(*child);
-}
 
 }  // namespace
 
@@ -45,7 +28,7 @@ int main() {
     engine::Resources::SetRoots(GAME_CONTENT_DIR, GAME_GENERATED_DIR);
     engine::RegisterRenderComponents();
     engine::RegisterAnimComponents();
-    engine::ComponentRegistry::Register<BoneSprings>("SARTargetLimb");
+    RegisterStickmanComponents();
 
     constexpr int kFigures = 40;
     constexpr int kFrames = 3000;
@@ -59,9 +42,7 @@ int main() {
             std::fprintf(stderr, "the figure template did not load\n");
             return 1;
         }
-        AddSprings(*figure);
         auto* animator = figure->GetComponent<engine::Animator>();
-        animator->Rebind();
         animator->applyRootMotion = true;
         animator->CrossFade("run3", 0.3f, 0, 0.7f);
         animators.push_back(animator);

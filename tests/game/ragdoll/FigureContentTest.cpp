@@ -11,6 +11,9 @@
 #include "engine/core/Resources.h"
 #include "engine/io/SceneLoader.h"
 #include "engine/render/RegisterRender.h"
+#include "game/ragdoll/RegisterStickman.h"
+#include "game/ragdoll/SARTargetLimb.h"
+#include "game/ragdoll/StickmanAnimator.h"
 #include "game/ragdoll/Stunt.h"
 
 using namespace engine;
@@ -97,6 +100,7 @@ TEST(FigureContentTest, RunLoopsForwardWithAStepEventPerFoot) {
 TEST(FigureContentTest, TemplateHasTheFourteenNamedBonesEachWithASprite) {
     RegisterRenderComponents();
     RegisterAnimComponents();
+    RegisterStickmanComponents();
     Engine engine;
     engine.AddSystem(std::make_unique<AnimatorSystem>());
     SceneObject* figure = SceneBuilder::Instantiate({"Stickman/AnimatedFigure"});
@@ -114,10 +118,21 @@ TEST(FigureContentTest, TemplateHasTheFourteenNamedBonesEachWithASprite) {
         ++bones;
     }
     EXPECT_EQ(bones, 14);
+    auto* stickman = figure->GetComponent<StickmanAnimator>();
+    ASSERT_TRUE(stickman);
+    ASSERT_EQ(stickman->limbs.size(), 14u);
+    ASSERT_EQ(stickman->stickmanLimbsColors.size(), 14u);
+    for (const char* name : {"spine0", "lleg3", "rleg3", "larm2", "rarm2", "head"})
+        EXPECT_TRUE(stickman->GetLimb(name)) << name;
+    for (auto& limb : stickman->limbs) EXPECT_TRUE(limb && limb->limbGraphics) << "every bone has its sprite object";
     // The whole controller binds to it: no state names a bone the figure lacks.
     figure->GetComponent<Animator>()->Play("star");
     engine.Frame(0.02);
     EXPECT_NE(figure->FindChild("spine0/chest/larm1")->transform.LocalAngle(), 0);
+    // The stiffness states reach every bone's springs.
+    figure->GetComponent<Animator>()->Play("zero_hjs");
+    engine.Frame(0.02);
+    for (auto& limb : stickman->limbs) EXPECT_EQ(limb->springForce, 0) << limb->name;
 }
 
 TEST(FigureContentTest, IconSheetHasOneIconPerStunt) {
