@@ -1,0 +1,9 @@
+#include "game/ragdoll/RegisterStickman.h"
+
+#include "game/ragdoll/SARTargetLimb.h"
+#include "game/ragdoll/StickmanAnimator.h"
+
+void RegisterStickmanComponents() {
+    engine::ComponentRegistry::Register<SARTargetLimb>("SARTargetLimb");
+    engine::ComponentRegistry::Register<StickmanAnimator>("StickmanAnimator");
+}

@@ -1,0 +1,3 @@
+#pragma once
+// Registers the animated figure's component types.
+void RegisterStickmanComponents();
