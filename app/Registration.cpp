@@ -3,6 +3,7 @@
 #include "engine/anim/RegisterAnim.h"
 #include "engine/physics/RegisterPhysics.h"
 #include "engine/render/RegisterRender.h"
+#include "game/camera_sound/RegisterCamera.h"
 #include "game/core/Registration.h"
 #include "game/level_objects/RegisterLevelObjects.h"
 
@@ -12,4 +13,5 @@ void RegisterAllComponents() {
     engine::RegisterAnimComponents();
     RegisterGameCoreComponents();
     RegisterLevelObjectComponents();
+    RegisterCameraComponents();
 }
