@@ -6,6 +6,7 @@
 #include "engine/render/RegisterRender.h"
 #include "engine/ui/RegisterUI.h"
 #include "game/camera_sound/RegisterSound.h"
+#include "game/camera_sound/RegisterCamera.h"
 #include "game/core/Registration.h"
 #include "game/level_objects/RegisterLevelObjects.h"
 #include "game/ragdoll/RegisterStickman.h"
@@ -22,4 +23,5 @@ void RegisterAllComponents() {
     RegisterSoundComponents();
     RegisterGameUIComponents();
     RegisterStickmanComponents();
+    RegisterCameraComponents();
 }
