@@ -103,6 +103,11 @@ public:
         setters[name] = [member](T& object, const Json& value, LoadContext& context) {
             return ReadField(value, object.*member, context);
         };
+        // Float and colour fields can be animated: keep a way to reach them by name.
+        if constexpr (std::is_same_v<M, float>)
+            floats[name] = [member](T& object) { return &(object.*member); };
+        if constexpr (std::is_same_v<M, Color>)
+            colors[name] = [member](T& object) { return &(object.*member); };
         return *this;
     }
     // A handler SendMessage and animation events can call by name (no argument, or one).
@@ -148,6 +153,10 @@ public:
         it->second(object, argument);
         return true;
     }
+    // The address of a float or colour field by name; null when there is none of that type.
+    float* Float(T& object, std::string_view name) const { return Address(floats, object, name); }
+    Color* ColorField(T& object, std::string_view name) const { return Address(colors, object, name); }
+
     std::vector<std::string> Names() const {
         std::vector<std::string> names;
         for (auto& [name, setter] : setters) names.push_back(name);
@@ -155,8 +164,17 @@ public:
     }
 
 private:
+    template <class V>
+    static V* Address(const std::map<std::string, std::function<V*(T&)>, std::less<>>& fields, T& object,
+                      std::string_view name) {
+        auto it = fields.find(name);
+        return it == fields.end() ? nullptr : it->second(object);
+    }
+
     std::map<std::string, Setter> setters;
     std::map<std::string, std::function<void(T&, const Json&)>> messages;
+    std::map<std::string, std::function<float*(T&)>, std::less<>> floats;
+    std::map<std::string, std::function<Color*(T&)>, std::less<>> colors;
 };
 
 // One registered component type.
@@ -166,6 +184,9 @@ struct ComponentType {
     std::function<bool(Component&, const Json&, LoadContext&)> apply;
     std::function<bool(Component&, std::string_view, const Json&)> call;
     std::function<std::vector<std::string>()> fieldNames;
+    // Registered float and colour fields by name, for animation; null when absent.
+    std::function<float*(Component&, std::string_view)> floatField;
+    std::function<Color*(Component&, std::string_view)> colorField;
 };
 
 class ComponentRegistry {
@@ -184,6 +205,12 @@ public:
             return fields->Call(static_cast<T&>(c), message, argument);
         };
         type->fieldNames = [fields] { return fields->Names(); };
+        type->floatField = [fields](Component& c, std::string_view field) {
+            return fields->Float(static_cast<T&>(c), field);
+        };
+        type->colorField = [fields](Component& c, std::string_view field) {
+            return fields->ColorField(static_cast<T&>(c), field);
+        };
         Add(std::type_index(typeid(T)), std::move(type));
     }
     static const ComponentType* Find(std::string_view name);

@@ -1,0 +1,460 @@
+#include "engine/anim/Animator.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/anim/AnimatorSystem.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+
+namespace engine {
+namespace {
+
+// A long frame may cross a looping clip many times; beyond this many passes events are dropped.
+constexpr int kMaxPassesPerStep = 64;
+
+int Axis(char c) { return c == 'x' ? 0 : c == 'y' ? 1 : c == 'z' ? 2 : -1; }
+int Channel(std::string_view c) { return c == "r" ? 0 : c == "g" ? 1 : c == "b" ? 2 : c == "a" ? 3 : -1; }
+
+Component* ComponentNamed(SceneObject& object, std::string_view type) {
+    for (auto& c : object.Components())
+        if (c->Type() && c->Type()->name == type) return c.get();
+    return nullptr;
+}
+
+void CollectDescendants(SceneObject& object, std::vector<SceneObject*>& out) {
+    out.push_back(&object);
+    for (auto& child : object.Children()) CollectDescendants(*child, out);
+}
+
+float ClipTime(const AnimationClip& clip, double time) {
+    if (clip.duration <= 0) return 0;
+    if (clip.loop) return static_cast<float>(std::fmod(time, static_cast<double>(clip.duration)));
+    return static_cast<float>(std::min(time, static_cast<double>(clip.duration)));
+}
+
+// Distance a root curve has covered at that (unwrapped) time, counting whole loops.
+float RootAt(const AnimationClip& clip, const AnimationCurve& curve, double time) {
+    if (!clip.loop || clip.duration <= 0) return curve.Evaluate(ClipTime(clip, time));
+    double loops = std::floor(time / clip.duration);
+    float perLoop = curve.Evaluate(clip.duration) - curve.Evaluate(0);
+    return static_cast<float>(loops * perLoop) + curve.Evaluate(ClipTime(clip, time));
+}
+
+}  // namespace
+
+// ---- playing ------------------------------------------------------------------------------
+
+void Animator::Play(const std::string& state) {
+    if (!EnsureBound()) return;
+    int layer = FindLayerWith(state);
+    if (layer < 0) {
+        Log::Warning("Animator on '" + sceneObject().name + "' has no state '" + state + "'");
+        return;
+    }
+    Start(layer, controller->layers[layer].FindState(state), 0);
+}
+
+void Animator::Play(const std::string& state, int layer, float normalizedTime) {
+    if (!EnsureBound() || !CheckLayer(layer, state)) return;
+    Start(layer, controller->layers[layer].FindState(state), normalizedTime);
+}
+
+void Animator::CrossFade(const std::string& state, float normalizedTransition, int layer, float normalizedOffset) {
+    if (!EnsureBound()) return;
+    if (layer < 0) {
+        layer = FindLayerWith(state);
+        if (layer < 0) {
+            Log::Warning("Animator on '" + sceneObject().name + "' has no state '" + state + "'");
+            return;
+        }
+    } else if (!CheckLayer(layer, state)) {
+        return;
+    }
+    StartFade(layer, controller->layers[layer].FindState(state), normalizedTransition, normalizedOffset);
+}
+
+bool Animator::CheckLayer(int layer, const std::string& state) const {
+    if (layer < 0 || layer >= LayerCount()) {
+        Log::Warning("Animator on '" + sceneObject().name + "' has no layer " + std::to_string(layer) +
+                     " for state '" + state + "'");
+        return false;
+    }
+    if (controller->layers[layer].FindState(state) < 0) {
+        Log::Warning("Animator on '" + sceneObject().name + "' has no state '" + state + "' on layer " +
+                     std::to_string(layer));
+        return false;
+    }
+    return true;
+}
+
+int Animator::FindLayerWith(const std::string& state) const {
+    for (int i = 0; i < LayerCount(); ++i)
+        if (controller->layers[i].FindState(state) >= 0) return i;
+    return -1;
+}
+
+void Animator::Start(int layer, int state, float normalizedTime) {
+    LayerRuntime& runtime = layers[layer];
+    runtime = {};
+    runtime.current.state = state;
+    runtime.current.time = static_cast<double>(normalizedTime) * controller->layers[layer].states[state].Length();
+}
+
+void Animator::StartFade(int layer, int state, float normalizedTransition, float normalizedOffset) {
+    LayerRuntime& runtime = layers[layer];
+    float seconds = 0;
+    if (runtime.current.state >= 0) {
+        const AnimatorState& from = StateOf(layer, runtime.current);
+        float fromSpeed = StateSpeed(from);
+        seconds = fromSpeed > 0 ? from.Length() / fromSpeed : 0;
+    }
+    if (seconds <= 0) seconds = controller->layers[layer].states[state].Length();
+    float duration = normalizedTransition * seconds;
+    Playing previous = runtime.current;
+    Start(layer, state, normalizedOffset);
+    if (duration <= 0 || previous.state < 0) return;
+    runtime.previous = previous;
+    runtime.fading = true;
+    runtime.fadeDuration = duration;
+}
+
+void Animator::Rebind() {
+    if (!controller) return;
+    for (std::size_t i = 0; i < slots.size(); ++i)
+        if (slots[i].target) Write(slots[i], slots[i].defaultValue);
+    Bind();
+}
+
+// ---- parameters and queries ---------------------------------------------------------------
+
+void Animator::SetFloat(const std::string& parameter, float value) {
+    if (!EnsureBound()) return;
+    for (std::size_t i = 0; i < controller->parameters.size(); ++i)
+        if (controller->parameters[i].name == parameter) {
+            parameters[i] = value;
+            return;
+        }
+    Log::Warning("Animator on '" + sceneObject().name + "' has no parameter '" + parameter + "'");
+}
+
+float Animator::GetFloat(const std::string& parameter) const {
+    if (!controller) return 0;
+    for (std::size_t i = 0; i < controller->parameters.size(); ++i)
+        if (controller->parameters[i].name == parameter)
+            return bound ? parameters[i] : controller->parameters[i].value;
+    return 0;
+}
+
+std::string Animator::CurrentStateName(int layer) const {
+    if (!bound || layer < 0 || layer >= LayerCount() || layers[layer].current.state < 0) return "";
+    return StateOf(layer, layers[layer].current).name;
+}
+
+float Animator::NormalizedTime(int layer) const {
+    if (!bound || layer < 0 || layer >= LayerCount() || layers[layer].current.state < 0) return 0;
+    float length = StateOf(layer, layers[layer].current).Length();
+    return length > 0 ? static_cast<float>(layers[layer].current.time / length) : 0;
+}
+
+float Animator::TransitionProgress(int layer) const {
+    if (!bound || layer < 0 || layer >= LayerCount()) return 1;
+    return layers[layer].FadeWeight();
+}
+
+const AnimatorState& Animator::StateOf(int layer, const Playing& playing) const {
+    return controller->layers[layer].states[playing.state];
+}
+
+float Animator::StateSpeed(const AnimatorState& state) const {
+    float result = state.speed;
+    if (!state.speedParameter.empty())
+        for (std::size_t i = 0; i < controller->parameters.size(); ++i)
+            if (controller->parameters[i].name == state.speedParameter) result *= parameters[i];
+    return result;
+}
+
+// ---- binding ------------------------------------------------------------------------------
+
+bool Animator::EnsureBound() {
+    if (!controller) return false;
+    if (!bound) Bind();
+    return true;
+}
+
+void Animator::Bind() {
+    bound = true;
+    slots.clear();
+    bindings.clear();
+    parameters.clear();
+    for (const AnimatorParameter& p : controller->parameters) parameters.push_back(p.value);
+    SlotIndex index;
+    std::set<std::string> missing;
+    for (const AnimatorLayer& layer : controller->layers) {
+        auto& perState = bindings.emplace_back();
+        for (const AnimatorState& state : layer.states) {
+            StateBindings& stateBindings = perState.emplace_back();
+            if (!state.clip) continue;
+            for (const CurveBinding& curve : state.clip->curves) BindCurve(curve, stateBindings, index, missing);
+        }
+    }
+    for (const std::string& what : missing)
+        Log::Warning("Animator on '" + sceneObject().name + "' can not bind " + what);
+    values.assign(slots.size(), 0);
+    fromValues.assign(slots.size(), 0);
+    toValues.assign(slots.size(), 0);
+    fromStamp.assign(slots.size(), 0);
+    toStamp.assign(slots.size(), 0);
+    doneStamp.assign(slots.size(), 0);
+    stamp = 0;
+    layers.assign(controller->layers.size(), {});
+    for (int i = 0; i < LayerCount(); ++i) {
+        int state = controller->layers[i].DefaultStateIndex();
+        if (state >= 0) Start(i, state, 0);
+    }
+}
+
+void Animator::BindCurve(const CurveBinding& curve, StateBindings& out, SlotIndex& index,
+                         std::set<std::string>& missing) {
+    if (curve.property == "root.x" || curve.property == "root.y") {
+        (curve.property == "root.x" ? out.rootX : out.rootY) = &curve.curve;
+        return;
+    }
+    if (curve.path == "*") {
+        std::vector<SceneObject*> all;
+        CollectDescendants(sceneObject(), all);
+        std::string type = curve.property.substr(0, curve.property.find('.'));
+        for (SceneObject* object : all)
+            if (ComponentNamed(*object, type)) BindTarget(*object, curve, out, index, missing);
+        return;
+    }
+    SceneObject* object = curve.path.empty() ? &sceneObject() : sceneObject().FindChild(curve.path);
+    if (!object) {
+        missing.insert("'" + curve.path + "' (no such object)");
+        return;
+    }
+    BindTarget(*object, curve, out, index, missing);
+}
+
+void Animator::BindTarget(SceneObject& object, const CurveBinding& curve, StateBindings& out, SlotIndex& index,
+                          std::set<std::string>& missing) {
+    auto key = std::make_pair(static_cast<const void*>(&object), curve.property);
+    if (auto it = index.find(key); it != index.end()) {
+        out.curves.push_back({&curve.curve, it->second});
+        return;
+    }
+    const std::string& property = curve.property;
+    Slot slot;
+    slot.object = &object;
+    slot.target = Ref<Object>(&object);
+    if (property == "angle") {
+        slot.kind = SlotKind::angle;
+    } else if ((property.rfind("position.", 0) == 0 || property.rfind("scale.", 0) == 0) &&
+               Axis(property.back()) >= 0 && property.size() == property.find('.') + 2) {
+        slot.kind = property[0] == 'p' ? SlotKind::position : SlotKind::scale;
+        slot.axis = Axis(property.back());
+    } else {
+        // "Type.field" or "Type.field.channel"
+        std::size_t dot = property.find('.');
+        std::size_t second = dot == std::string::npos ? dot : property.find('.', dot + 1);
+        Component* component = dot == std::string::npos ? nullptr : ComponentNamed(object, property.substr(0, dot));
+        std::string field = dot == std::string::npos ? "" : property.substr(dot + 1, second - dot - 1);
+        if (component && second == std::string::npos) {
+            slot.kind = SlotKind::field;
+            slot.field = component->Type()->floatField(*component, field);
+        } else if (component) {
+            slot.kind = SlotKind::colorChannel;
+            slot.color = component->Type()->colorField(*component, field);
+            slot.axis = Channel(std::string_view(property).substr(second + 1));
+        }
+        if (!component || (slot.kind == SlotKind::field ? !slot.field : !slot.color || slot.axis < 0)) {
+            missing.insert("'" + property + "' on '" + curve.path + "'");
+            return;
+        }
+        slot.target = Ref<Object>(component);
+    }
+    slot.defaultValue = Read(slot);
+    int slotNumber = static_cast<int>(slots.size());
+    slots.push_back(slot);
+    index[key] = slotNumber;
+    out.curves.push_back({&curve.curve, slotNumber});
+}
+
+float Animator::Read(const Slot& slot) const {
+    Transform& t = slot.object->transform;
+    switch (slot.kind) {
+        case SlotKind::angle: return t.LocalAngle();
+        case SlotKind::position: return t.localPosition[slot.axis];
+        case SlotKind::scale: return t.localScale[slot.axis];
+        case SlotKind::field: return *slot.field;
+        case SlotKind::colorChannel: {
+            const Color& c = *slot.color;
+            return slot.axis == 0 ? c.r : slot.axis == 1 ? c.g : slot.axis == 2 ? c.b : c.a;
+        }
+    }
+    return 0;
+}
+
+void Animator::Write(const Slot& slot, float value) const {
+    Transform& t = slot.object->transform;
+    switch (slot.kind) {
+        case SlotKind::angle: t.SetLocalAngle(value); break;
+        case SlotKind::position: t.localPosition[slot.axis] = value; break;
+        case SlotKind::scale: t.localScale[slot.axis] = value; break;
+        case SlotKind::field: *slot.field = value; break;
+        case SlotKind::colorChannel: {
+            Color& c = *slot.color;
+            (slot.axis == 0 ? c.r : slot.axis == 1 ? c.g : slot.axis == 2 ? c.b : c.a) = value;
+            break;
+        }
+    }
+}
+
+// ---- advancing ----------------------------------------------------------------------------
+
+void Animator::Advance(float dt) {
+    if (!EnsureBound()) return;
+    glm::vec2 rootDelta(0);
+    float step = dt * speed;
+    for (int i = 0; i < LayerCount(); ++i) AdvanceLayer(i, step, rootDelta);
+    WritePose();
+    if (applyRootMotion && rootDelta != glm::vec2(0)) {
+        Transform& t = transform();
+        glm::vec3 scaled(rootDelta.x * t.localScale.x, rootDelta.y * t.localScale.y, 0);
+        t.localPosition += t.localRotation * scaled;
+    }
+    DispatchEvents();
+}
+
+void Animator::AdvanceLayer(int layer, float dt, glm::vec2& rootDelta) {
+    LayerRuntime& runtime = layers[layer];
+    if (runtime.current.state < 0) return;
+    glm::vec2 previousDelta(0);
+    if (runtime.fading) {
+        Playing& previous = runtime.previous;
+        double from = previous.time;
+        previous.time += dt * StateSpeed(StateOf(layer, previous));
+        if (layer == 0) previousDelta = RootDelta(layer, previous, from, previous.time);
+        runtime.fade += dt;
+    }
+    Playing& current = runtime.current;
+    const AnimatorState& state = StateOf(layer, current);
+    double from = current.time;
+    current.time += dt * StateSpeed(state);
+    if (state.clip) CollectEvents(*state.clip, from, current.time, current.fresh);
+    current.fresh = false;
+    if (layer == 0) {
+        glm::vec2 currentDelta = RootDelta(layer, current, from, current.time);
+        float w = runtime.FadeWeight();
+        rootDelta += previousDelta * (1 - w) + currentDelta * w;
+    }
+    if (runtime.fading && runtime.fade >= runtime.fadeDuration) runtime.fading = false;
+    bool clipEnded = state.clip && !state.clip->loop && current.time >= state.Length();
+    if (clipEnded && !current.ended && !state.next.empty()) {
+        current.ended = true;
+        StartFade(layer, controller->layers[layer].FindState(state.next), state.nextTransition, 0);
+    }
+}
+
+void Animator::CollectEvents(const AnimationClip& clip, double from, double to, bool fresh) {
+    if (clip.events.empty() || to < from) return;
+    auto passes = [&](double at) { return (at > from || (fresh && at == from)) && at <= to; };
+    if (!clip.loop || clip.duration <= 0) {
+        for (const AnimationEvent& e : clip.events)
+            if (passes(e.time)) pendingEvents.push_back(&e);
+        return;
+    }
+    double length = clip.duration;
+    double first = std::floor(from / length), last = std::floor(to / length);
+    last = std::min(last, first + kMaxPassesPerStep);
+    for (double pass = first; pass <= last; ++pass)
+        for (const AnimationEvent& e : clip.events)
+            if (passes(pass * length + e.time)) pendingEvents.push_back(&e);
+}
+
+glm::vec2 Animator::RootDelta(int layer, const Playing& playing, double from, double to) const {
+    const StateBindings& b = bindings[layer][playing.state];
+    const AnimatorState& state = StateOf(layer, playing);
+    if (!state.clip || (!b.rootX && !b.rootY)) return glm::vec2(0);
+    glm::vec2 delta(0);
+    if (b.rootX) delta.x = RootAt(*state.clip, *b.rootX, to) - RootAt(*state.clip, *b.rootX, from);
+    if (b.rootY) delta.y = RootAt(*state.clip, *b.rootY, to) - RootAt(*state.clip, *b.rootY, from);
+    return delta;
+}
+
+void Animator::WritePose() {
+    for (std::size_t i = 0; i < slots.size(); ++i) values[i] = slots[i].defaultValue;
+    for (int i = 0; i < LayerCount(); ++i) BlendLayer(i);
+    for (std::size_t i = 0; i < slots.size(); ++i)
+        if (slots[i].target) Write(slots[i], values[i]);
+}
+
+// The layer's value of a slot fades from the previous state's to the current state's (a state
+// that does not animate the slot shows the layers below), then covers the layers below by the
+// layer's weight.
+void Animator::BlendLayer(int layer) {
+    const LayerRuntime& runtime = layers[layer];
+    float weight = controller->layers[layer].weight;
+    if (runtime.current.state < 0 || weight <= 0) return;
+    ++stamp;
+    const AnimatorState& state = StateOf(layer, runtime.current);
+    const std::vector<Binding>* previous = nullptr;
+    if (runtime.fading) {
+        previous = &bindings[layer][runtime.previous.state].curves;
+        const AnimatorState& from = StateOf(layer, runtime.previous);
+        float time = from.clip ? ClipTime(*from.clip, runtime.previous.time) : 0;
+        for (const Binding& b : *previous) {
+            fromValues[b.slot] = b.curve->Evaluate(time);
+            fromStamp[b.slot] = stamp;
+        }
+    }
+    const std::vector<Binding>& current = bindings[layer][runtime.current.state].curves;
+    float time = state.clip ? ClipTime(*state.clip, runtime.current.time) : 0;
+    for (const Binding& b : current) {
+        toValues[b.slot] = b.curve->Evaluate(time);
+        toStamp[b.slot] = stamp;
+    }
+    float t = runtime.FadeWeight();
+    auto blend = [&](const std::vector<Binding>& list) {
+        for (const Binding& b : list) {
+            int s = b.slot;
+            if (doneStamp[s] == stamp) continue;
+            doneStamp[s] = stamp;
+            float below = values[s];
+            float a = fromStamp[s] == stamp ? fromValues[s] : below;
+            float z = toStamp[s] == stamp ? toValues[s] : below;
+            float layerValue = a + (z - a) * t;
+            values[s] = below + (layerValue - below) * weight;
+        }
+    };
+    if (previous) blend(*previous);
+    blend(current);
+}
+
+void Animator::DispatchEvents() {
+    if (pendingEvents.empty()) return;
+    // Handlers may play states or destroy objects: work on this frame's list, keep the clips alive.
+    std::vector<const AnimationEvent*> events;
+    events.swap(pendingEvents);
+    std::shared_ptr<AnimatorController> keep = controller;
+    Ref<Animator> self(this);
+    for (const AnimationEvent* e : events) {
+        if (!self) return;
+        if (!SendMessage(sceneObject(), e->function) && warnedReceivers.insert(e->function).second)
+            Log::Warning("Animation event '" + e->function + "' has no receiver on '" + sceneObject().name + "'");
+    }
+}
+
+// ---- system -------------------------------------------------------------------------------
+
+void Animator::OnEnable() {
+    if (Engine* engine = Engine::CurrentOrNull())
+        if (auto* system = engine->GetSystem<AnimatorSystem>()) system->Add(*this);
+}
+
+void Animator::OnDisable() {
+    if (Engine* engine = Engine::CurrentOrNull())
+        if (auto* system = engine->GetSystem<AnimatorSystem>()) system->Remove(*this);
+}
+
+}  // namespace engine

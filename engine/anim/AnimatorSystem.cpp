@@ -1,0 +1,30 @@
+#include "engine/anim/AnimatorSystem.h"
+
+#include <algorithm>
+
+#include "engine/anim/Animator.h"
+
+namespace engine {
+
+void AnimatorSystem::Animate(float dt) {
+    advancing = true;
+    // Animators enabled by an event during the pass start moving next frame.
+    std::size_t count = animators.size();
+    for (std::size_t i = 0; i < count; ++i)
+        if (Animator* animator = animators[i].get()) animator->Advance(dt);
+    advancing = false;
+    std::erase_if(animators, [](const Ref<Animator>& a) { return !a; });
+}
+
+void AnimatorSystem::Add(Animator& animator) {
+    if (std::find(animators.begin(), animators.end(), &animator) == animators.end()) animators.push_back(&animator);
+}
+
+void AnimatorSystem::Remove(Animator& animator) {
+    auto it = std::find(animators.begin(), animators.end(), &animator);
+    if (it == animators.end()) return;
+    if (advancing) *it = nullptr;
+    else animators.erase(it);
+}
+
+}  // namespace engine

@@ -1,0 +1,5 @@
+#pragma once
+// Registers the animation components.
+namespace engine {
+void RegisterAnimComponents();
+}

@@ -1,0 +1,3 @@
+#pragma once
+// Registers the level objects' component types.
+void RegisterLevelObjectComponents();
