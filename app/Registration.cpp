@@ -6,6 +6,7 @@
 #include "engine/render/RegisterRender.h"
 #include "game/core/Registration.h"
 #include "game/level_objects/RegisterLevelObjects.h"
+#include "game/ragdoll/RegisterRagdoll.h"
 
 void RegisterAllComponents() {
     engine::RegisterRenderComponents();
@@ -14,4 +15,5 @@ void RegisterAllComponents() {
     engine::RegisterAudioComponents();
     RegisterGameCoreComponents();
     RegisterLevelObjectComponents();
+    RegisterRagdollComponents();
 }

@@ -1,0 +1,9 @@
+#include "game/ragdoll/RegisterRagdoll.h"
+
+#include "game/ragdoll/SARLimb.h"
+#include "game/ragdoll/SARTargetLimb.h"
+
+void RegisterRagdollComponents() {
+    engine::ComponentRegistry::Register<SARTargetLimb>("SARTargetLimb");
+    engine::ComponentRegistry::Register<SARSystem::SARLimb>("SARLimb");
+}
