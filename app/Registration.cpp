@@ -9,8 +9,8 @@
 #include "game/camera_sound/RegisterCamera.h"
 #include "game/core/Registration.h"
 #include "game/level_objects/RegisterLevelObjects.h"
-#include "game/ragdoll/RegisterStickman.h"
 #include "game/ui/RegisterUI.h"
+#include "game/ragdoll/RegisterRagdoll.h"
 
 void RegisterAllComponents() {
     engine::RegisterRenderComponents();
@@ -22,6 +22,6 @@ void RegisterAllComponents() {
     RegisterLevelObjectComponents();
     RegisterSoundComponents();
     RegisterGameUIComponents();
-    RegisterStickmanComponents();
     RegisterCameraComponents();
+    RegisterRagdollComponents();
 }

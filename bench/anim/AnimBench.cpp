@@ -12,7 +12,7 @@
 #include "engine/core/Resources.h"
 #include "engine/io/SceneLoader.h"
 #include "engine/render/RegisterRender.h"
-#include "game/ragdoll/RegisterStickman.h"
+#include "game/ragdoll/RegisterRagdoll.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ int main() {
     engine::Resources::SetRoots(GAME_CONTENT_DIR, GAME_GENERATED_DIR);
     engine::RegisterRenderComponents();
     engine::RegisterAnimComponents();
-    RegisterStickmanComponents();
+    RegisterRagdollComponents();
 
     constexpr int kFigures = 40;
     constexpr int kFrames = 3000;

@@ -25,7 +25,7 @@
 #include "engine/render/RegisterRender.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/SpriteRenderer.h"
-#include "game/ragdoll/RegisterStickman.h"
+#include "game/ragdoll/RegisterRagdoll.h"
 
 namespace {
 
@@ -224,7 +224,7 @@ int main(int argc, char** argv) {
     engine::Resources::SetRoots(GAME_CONTENT_DIR_DEFAULT, GAME_GENERATED_DIR_DEFAULT);
     engine::RegisterRenderComponents();
     engine::RegisterAnimComponents();
-    RegisterStickmanComponents();
+    RegisterRagdollComponents();
     TTF_Init();
     int result = Run(argv[1], argv[2]);
     TTF_Quit();

@@ -11,7 +11,7 @@
 #include "engine/core/Resources.h"
 #include "engine/io/SceneLoader.h"
 #include "engine/render/RegisterRender.h"
-#include "game/ragdoll/RegisterStickman.h"
+#include "game/ragdoll/RegisterRagdoll.h"
 #include "game/ragdoll/SARTargetLimb.h"
 #include "game/ragdoll/StickmanAnimator.h"
 #include "game/ragdoll/Stunt.h"
@@ -100,7 +100,7 @@ TEST(FigureContentTest, RunLoopsForwardWithAStepEventPerFoot) {
 TEST(FigureContentTest, TemplateHasTheFourteenNamedBonesEachWithASprite) {
     RegisterRenderComponents();
     RegisterAnimComponents();
-    RegisterStickmanComponents();
+    RegisterRagdollComponents();
     Engine engine;
     engine.AddSystem(std::make_unique<AnimatorSystem>());
     SceneObject* figure = SceneBuilder::Instantiate({"Stickman/AnimatedFigure"});

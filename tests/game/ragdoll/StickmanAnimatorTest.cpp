@@ -8,7 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/RegisterRender.h"
 #include "engine/render/SpriteRenderer.h"
-#include "game/ragdoll/RegisterStickman.h"
+#include "game/ragdoll/RegisterRagdoll.h"
 #include "game/ragdoll/StickmanAnimator.h"
 
 using namespace engine;
@@ -34,7 +34,7 @@ protected:
     void SetUp() override {
         RegisterRenderComponents();
         RegisterAnimComponents();
-        RegisterStickmanComponents();
+        RegisterRagdollComponents();
         engine.AddSystem(std::make_unique<AnimatorSystem>());
         auto controller = std::make_shared<AnimatorController>();
         controller->layers = {

@@ -1,3 +1,0 @@
-#pragma once
-// Registers the animated figure's component types.
-void RegisterStickmanComponents();
