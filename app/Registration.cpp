@@ -8,6 +8,7 @@
 #include "game/camera_sound/RegisterSound.h"
 #include "game/core/Registration.h"
 #include "game/level_objects/RegisterLevelObjects.h"
+#include "game/ui/RegisterHUD.h"
 #include "game/ui/RegisterUI.h"
 
 void RegisterAllComponents() {
@@ -20,4 +21,5 @@ void RegisterAllComponents() {
     RegisterLevelObjectComponents();
     RegisterSoundComponents();
     RegisterGameUIComponents();
+    RegisterHUDComponents();
 }
