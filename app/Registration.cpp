@@ -5,12 +5,13 @@
 #include "engine/physics/RegisterPhysics.h"
 #include "engine/render/RegisterRender.h"
 #include "engine/ui/RegisterUI.h"
-#include "game/camera_sound/RegisterSound.h"
 #include "game/camera_sound/RegisterCamera.h"
+#include "game/camera_sound/RegisterSound.h"
 #include "game/core/Registration.h"
 #include "game/level_objects/RegisterLevelObjects.h"
-#include "game/ui/RegisterUI.h"
 #include "game/ragdoll/RegisterRagdoll.h"
+#include "game/ui/RegisterHUD.h"
+#include "game/ui/RegisterUI.h"
 
 void RegisterAllComponents() {
     engine::RegisterRenderComponents();
@@ -24,4 +25,5 @@ void RegisterAllComponents() {
     RegisterGameUIComponents();
     RegisterCameraComponents();
     RegisterRagdollComponents();
+    RegisterHUDComponents();
 }
