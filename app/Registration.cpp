@@ -1,17 +1,27 @@
 #include "app/Registration.h"
 
 #include "engine/anim/RegisterAnim.h"
+#include "engine/audio/RegisterAudio.h"
 #include "engine/physics/RegisterPhysics.h"
 #include "engine/render/RegisterRender.h"
+#include "engine/ui/RegisterUI.h"
+#include "game/camera_sound/RegisterSound.h"
+#include "game/camera_sound/RegisterCamera.h"
 #include "game/core/Registration.h"
 #include "game/level_objects/RegisterLevelObjects.h"
 #include "game/ragdoll/RegisterStickman.h"
+#include "game/ui/RegisterUI.h"
 
 void RegisterAllComponents() {
     engine::RegisterRenderComponents();
     RegisterPhysicsComponents();
+    engine::RegisterUIComponents();
     engine::RegisterAnimComponents();
+    engine::RegisterAudioComponents();
     RegisterGameCoreComponents();
     RegisterLevelObjectComponents();
+    RegisterSoundComponents();
+    RegisterGameUIComponents();
     RegisterStickmanComponents();
+    RegisterCameraComponents();
 }

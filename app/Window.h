@@ -1,11 +1,9 @@
 #pragma once
-// The game's window: resizable, landscape, high-DPI aware. It shows the frames the render
-// system draws off screen, paced by vsync, or by sleeping when vsync is unavailable.
+// The game's window: resizable, landscape, high-DPI aware, and the pacing of its frames to
+// 60 per second when presenting does not wait for vsync.
 #include <SDL.h>
 
 #include <chrono>
-
-#include <glm/glm.hpp>
 
 class Window {
 public:
@@ -13,18 +11,11 @@ public:
     bool Open(int width, int height, const char* title);
     ~Window();
 
-    // The drawable size in pixels (larger than the window's size on high-DPI screens).
-    glm::ivec2 PixelSize() const;
-    // Shows the frame and waits for the next one to be due.
-    void Present(SDL_Surface* frame);
+    SDL_Window* Handle() const { return window; }
+    // Waits until the next frame is due, unless presenting already waited for the display.
+    void Pace(bool vsync);
 
 private:
-    void Pace();
-
     SDL_Window* window = nullptr;
-    SDL_Renderer* presenter = nullptr;
-    SDL_Texture* screen = nullptr;
-    glm::ivec2 screenSize{0};
-    bool vsync = false;
-    std::chrono::steady_clock::time_point nextFrame;
+    std::chrono::steady_clock::time_point nextFrame = std::chrono::steady_clock::now();
 };

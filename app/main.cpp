@@ -7,6 +7,7 @@
 #include "app/Registration.h"
 #include "app/Window.h"
 #include "engine/anim/AnimatorSystem.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -18,6 +19,7 @@
 #include "engine/render/DebugOverlay.h"
 #include "engine/render/InputSystem.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/ui/EventSystem.h"
 
 namespace {
 
@@ -33,6 +35,11 @@ bool LoadFirstScene(engine::Engine& engine, const std::string& requested) {
     if (!scene) return false;
     engine.InstallScene(std::move(scene));
     return true;
+}
+
+bool WantsScreenshot(const AppOptions& options, long frame) {
+    return (!options.screenshot.empty() && frame == options.frames) ||
+           (options.screenshotEvery > 0 && frame % options.screenshotEvery == 0);
 }
 
 void SaveScreenshots(const AppOptions& options, engine::RenderSystem& render, long frame) {
@@ -55,16 +62,19 @@ int Run(const AppOptions& options) {
                                                       : std::filesystem::path(options.prefsDir));
     RegisterAllComponents();
 
-    engine::Engine engine;
     // Headless, or without a display, the frames are drawn off screen all the same.
-    Window window;
+    Window window;  // outlives the engine and its renderer
     bool windowed = !options.headless && window.Open(1280, 720, "Ragdoll");
-    glm::ivec2 size = windowed ? window.PixelSize() : glm::ivec2(1280, 720);
+    engine::Engine engine;
     auto* input = engine.AddSystem(std::make_unique<engine::InputSystem>());
     if (!options.inputFile.empty()) input->SetScript(engine::InputScript::Load(options.inputFile));
     engine.AddSystem(std::make_unique<engine::PhysicsWorld>());
     engine.AddSystem(std::make_unique<engine::AnimatorSystem>());
-    auto* render = engine.AddSystem(std::make_unique<engine::RenderSystem>(size.x, size.y));
+    auto* render = engine.AddSystem(windowed ? std::make_unique<engine::RenderSystem>(window.Handle())
+                                             : std::make_unique<engine::RenderSystem>());
+    engine.AddSystem(std::make_unique<engine::EventSystem>(render));
+    engine.AddSystem(std::make_unique<engine::AudioSystem>(options.headless ? engine::AudioOutput::none
+                                                                            : engine::AudioOutput::device));
     engine.AddSystem(std::make_unique<engine::ColorTweens>());
     engine.AddSystem(std::make_unique<engine::DebugOverlay>());  // over everything drawn before it
     engine.buildList = engine::SceneBuilder::ReadBuildList();
@@ -82,10 +92,11 @@ int Run(const AppOptions& options) {
             dt = std::chrono::duration<double>(now - last).count();
             last = now;
         }
-        if (windowed) render->Resize(window.PixelSize().x, window.PixelSize().y);
+        render->SetDrawing(windowed || WantsScreenshot(options, frame));
         engine.Frame(dt);
         SaveScreenshots(options, *render, frame);
-        if (windowed) window.Present(render->Target());
+        render->Present();
+        if (windowed) window.Pace(render->Vsync());
         if (engine.QuitRequested()) break;
     }
     engine.Quit();

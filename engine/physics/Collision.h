@@ -1,7 +1,8 @@
 #pragma once
 // A contact report as one of the two touching colliders sees it.
+#include <array>
+#include <span>
 #include <string>
-#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -27,7 +28,10 @@ struct Collision {
     // Copied when the contact is recorded, so they stay readable after the other object is gone.
     std::string otherTag;
     int otherLayer = 0;
-    std::vector<ContactPoint> contacts;
+    // The touching points (none once the contact has ended).
+    std::span<const ContactPoint> contacts() const { return {points.data(), static_cast<size_t>(pointCount)}; }
+    std::array<ContactPoint, 2> points{};
+    int pointCount = 0;
     // Velocity of the other collider relative to this one at the contact, at first touch for a
     // begin report (a ball falling at 5 m/s onto the ground sees (0, 5)); current for stay and end.
     glm::vec3 relativeVelocity{0};

@@ -62,9 +62,11 @@ void HingeJoint::ConfigureSpring(float dt) {
     float error = spring.targetPosition * radiansPerDegree - hinge->GetJointAngle();
     float maxRate = servoStepFraction / dt;
     float rate = damper > 0 ? std::min(strength / damper, maxRate) : maxRate;
+    float speed = hinge->GetJointSpeed();
+    float torque = strength * error - (strength / rate) * speed;  // the damped spring's torque
     hinge->EnableMotor(strength > 0);
     hinge->SetMotorSpeed(rate * error);
-    hinge->SetMaxMotorTorque(strength * (std::abs(error) + servoHoldError));
+    hinge->SetMaxMotorTorque(std::abs(torque) + strength * servoHoldError);
     // A new target wakes a resting limb.
     if (spring.targetPosition != appliedTarget) {
         appliedTarget = spring.targetPosition;

@@ -2,15 +2,18 @@
 // A hinge about z between this body and the connected one (or the world). Angles are those of
 // this body relative to the connected one, in degrees, 0 at the pose the joint was made in.
 //
-// Spring (Box2D has none): a servo on the joint's motor. With e = targetPosition - angle (rad),
-// strength S (N·m/rad) and damper D (N·m·s/rad), the motor drives the relative speed towards
-//     w* = k·e  (rad/s),  k = min(S / D, kMax)  (1/s),
-// with a torque of at most S·(|e| + e0) (N·m). S / D is the rate at which an overdamped
-// spring-damper closes its error; kMax is 15/s at the 0.02 s step (k·dt = 0.3, the
-// largest the solver holds steady at 20 velocity iterations: 90 % of a step in about 0.15 s;
-// kMax = servoStepFraction / dt at other steps).
-// Far from the target the motor pushes no harder than the spring would; near it, it settles
-// without ringing; e0 (0.05 rad) lets it hold a pose against small loads.
+// Spring (Box2D has none): a servo on the joint's motor. With the error e = targetPosition -
+// angle (rad), the relative speed w (rad/s), strength S (N·m/rad) and damper D (N·m·s/rad):
+//     motor speed  w* = k·e                           (rad/s)
+//     motor torque at most |S·e - (S/k)·w| + S·e0     (N·m)
+//     k = min(S / D, kMax)                            (1/s)
+// That is the spring-damper S·e - D'·w with D' = S/k = max(D, S/kMax), solved as a velocity
+// constraint: within a step the motor never drives the joint past w*, so stiff springs on light
+// limbs do not blow up as an applied torque would. S / D is the rate at which the overdamped
+// spring closes its error; kMax = servoStepFraction / dt = 15/s at the 0.02 s step (k·dt = 0.3),
+// measured as brisk and steady for a whole figure at 30 velocity iterations: a limb reaches
+// 90 % of a step in about 0.15 s, a whole figure's pose within 5° in 0.3 s, without ringing.
+// e0 = 0.05 rad lets the servo hold a pose against small loads.
 // The motor, when on, takes the place of the spring.
 #include "engine/physics/Joint.h"
 

@@ -92,7 +92,8 @@ float Joint::currentTorque() const {
 }
 
 bool Joint::Overloaded(float invDt) const {
-    if (!joint || broken || !IsActiveAndEnabled()) return false;
+    bool breakable = std::isfinite(breakForce) || std::isfinite(breakTorque);
+    if (!breakable || !joint || broken) return false;
     if (std::isfinite(breakForce) && joint->GetReactionForce(invDt).Length() > breakForce) return true;
     return std::isfinite(breakTorque) && std::abs(joint->GetReactionTorque(invDt)) > breakTorque;
 }

@@ -40,25 +40,33 @@ namespace {
 
 Collider* ColliderOf(b2Fixture* fixture) { return reinterpret_cast<Collider*>(fixture->GetUserData().pointer); }
 
+// Where and how two fixtures touch, read once per report.
+struct Touch {
+    b2WorldManifold manifold;
+    int pointCount = 0;
+    b2Vec2 at;  // the middle of the points
+};
+
+Touch TouchOf(b2Contact* contact) {
+    Touch t;
+    contact->GetWorldManifold(&t.manifold);
+    t.pointCount = contact->GetManifold()->pointCount;
+    if (t.pointCount == 0) t.at = contact->GetFixtureB()->GetBody()->GetWorldCenter();
+    else if (t.pointCount == 1) t.at = t.manifold.points[0];
+    else t.at = 0.5f * (t.manifold.points[0] + t.manifold.points[1]);
+    return t;
+}
+
 glm::vec2 RelativeVelocity(b2Contact* contact, const b2Vec2& at) {
     b2Body* a = contact->GetFixtureA()->GetBody();
     b2Body* b = contact->GetFixtureB()->GetBody();
     return ToVec2(b->GetLinearVelocityFromWorldPoint(at) - a->GetLinearVelocityFromWorldPoint(at));
 }
 
-b2Vec2 ContactPointOf(b2Contact* contact) {
-    b2WorldManifold manifold;
-    contact->GetWorldManifold(&manifold);
-    int count = contact->GetManifold()->pointCount;
-    if (count == 0) return contact->GetFixtureB()->GetBody()->GetWorldCenter();
-    return count == 1 ? manifold.points[0] : 0.5f * (manifold.points[0] + manifold.points[1]);
-}
-
 // The report as collider `self` sees it; sign is -1 for fixture A (the manifold's normal
 // points from A to B), +1 for B.
-Collision MakeCollision(const Ref<Collider>& self, const Ref<Collider>& other, b2Contact* contact,
-                        glm::vec2 relativeVelocityOfB, float normalImpulse, float sign) {
-    Collision c;
+void FillCollision(Collision& c, const Ref<Collider>& self, const Ref<Collider>& other, const Touch* touch,
+                   glm::vec2 relativeVelocityOfB, float normalImpulse, float sign) {
     c.thisCollider = self;
     c.collider = other;
     if (Collider* o = other.get()) {
@@ -68,15 +76,12 @@ Collision MakeCollision(const Ref<Collider>& self, const Ref<Collider>& other, b
         c.otherLayer = o->sceneObject().layer;
     }
     c.relativeVelocity = glm::vec3(-sign * relativeVelocityOfB, 0);
-    if (!contact) return c;
-    b2WorldManifold manifold;
-    contact->GetWorldManifold(&manifold);
-    glm::vec3 normal(sign * ToVec2(manifold.normal), 0);
-    int count = contact->GetManifold()->pointCount;
-    for (int i = 0; i < count; ++i)
-        c.contacts.push_back({ToVec3(manifold.points[i]), normal, manifold.separations[i]});
+    if (!touch) return;
+    glm::vec3 normal(sign * ToVec2(touch->manifold.normal), 0);
+    c.pointCount = touch->pointCount;
+    for (int i = 0; i < touch->pointCount; ++i)
+        c.points[i] = {ToVec3(touch->manifold.points[i]), normal, touch->manifold.separations[i]};
     c.impulse = normal * normalImpulse;
-    return c;
 }
 
 template <class Hook>
@@ -196,7 +201,7 @@ void PhysicsWorld::OnContactBegin(b2Contact* contact) {
     record.b = ColliderOf(contact->GetFixtureB());
     record.sensor = contact->GetFixtureA()->IsSensor() || contact->GetFixtureB()->IsSensor();
     record.begunThisStep = true;
-    record.firstRelativeVelocity = RelativeVelocity(contact, ContactPointOf(contact));
+    record.firstRelativeVelocity = RelativeVelocity(contact, TouchOf(contact).at);
     touching[contact] = record;
     order.push_back(contact);
 }
@@ -216,14 +221,19 @@ void PhysicsWorld::OnPostSolve(b2Contact* contact, float normalImpulse) {
 }
 
 void PhysicsWorld::QueueEvent(EventKind kind, b2Contact* contact, const ContactRecord& record) {
+    ContactEvent& event = events.emplace_back();
+    event.kind = kind;
+    event.record = record;
+    if (record.sensor) return;
+    Touch touch;
     glm::vec2 relative = record.firstRelativeVelocity;
-    if (kind != EventKind::begin && contact) relative = RelativeVelocity(contact, ContactPointOf(contact));
-    ContactEvent event{kind, record, {}, {}};
-    if (!record.sensor) {
-        event.forA = MakeCollision(record.a, record.b, contact, relative, record.normalImpulse, -1);
-        event.forB = MakeCollision(record.b, record.a, contact, relative, record.normalImpulse, +1);
+    if (contact) {
+        touch = TouchOf(contact);
+        if (kind != EventKind::begin) relative = RelativeVelocity(contact, touch.at);
     }
-    events.push_back(std::move(event));
+    const Touch* t = contact ? &touch : nullptr;
+    FillCollision(event.forA, record.a, record.b, t, relative, record.normalImpulse, -1);
+    FillCollision(event.forB, record.b, record.a, t, relative, record.normalImpulse, +1);
 }
 
 void PhysicsWorld::QueueStays() {
@@ -235,10 +245,12 @@ void PhysicsWorld::QueueStays() {
 }
 
 void PhysicsWorld::DeliverEvents() {
-    std::vector<ContactEvent> due = std::move(events);
-    events.clear();
+    // Handlers may cause new reports (a deactivated body ends its contacts): those wait for
+    // the next step. Swapping keeps both lists' storage from step to step.
+    delivering.clear();
+    std::swap(delivering, events);
     for (EventKind kind : {EventKind::begin, EventKind::stay, EventKind::end})
-        for (const ContactEvent& event : due)
+        for (const ContactEvent& event : delivering)
             if (event.kind == kind) Deliver(event);
 }
 

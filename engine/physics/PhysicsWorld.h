@@ -29,8 +29,9 @@ class Rigidbody;
 
 class PhysicsWorld : public EngineSystem {
 public:
-    // 20 velocity iterations keep the joint servo brisk and steady (see HingeJoint).
-    static constexpr int defaultVelocityIterations = 20;
+    // 30 velocity iterations keep the joint servo of a whole figure brisk and steady (see
+    // HingeJoint); 20 let it ring for a few tenths of a second after a change of pose.
+    static constexpr int defaultVelocityIterations = 30;
     static constexpr int defaultPositionIterations = 4;
 
     PhysicsWorld();
@@ -101,7 +102,7 @@ private:
     std::vector<Joint*> joints;
     std::unordered_map<b2Contact*, ContactRecord> touching;
     std::vector<b2Contact*> order;  // touching contacts in the order they began
-    std::vector<ContactEvent> events;
+    std::vector<ContactEvent> events, delivering;
 };
 
 }  // namespace engine

@@ -186,11 +186,25 @@ void Rigidbody::AfterStep() {
     currentAngle = body->GetAngle() * degreesPerRadian;
     interpolate = body->GetType() == b2_dynamicBody;
     if (currentPosition == syncedPosition && currentAngle == syncedAngle) return;
-    float z = transform().Position().z;
-    transform().SetPosition(glm::vec3(currentPosition, z));
-    transform().SetRotation(RotationZ(currentAngle));
+    WriteTransform();
     syncedPosition = currentPosition;
     syncedAngle = currentAngle;
+}
+
+void Rigidbody::WriteTransform() {
+    // The world pose in the plane, keeping the transform's depth; the parent's matrix once.
+    Transform& t = transform();
+    Transform* parent = t.Parent();
+    glm::quat rotation = RotationZ(currentAngle);
+    if (!parent) {
+        t.localPosition = glm::vec3(currentPosition, t.localPosition.z);
+        t.localRotation = rotation;
+        return;
+    }
+    glm::mat4 toWorld = parent->WorldMatrix();
+    float z = (toWorld * glm::vec4(t.localPosition, 1)).z;
+    t.localPosition = glm::vec3(glm::inverse(toWorld) * glm::vec4(currentPosition, z, 1));
+    t.localRotation = glm::inverse(parent->Rotation()) * rotation;
 }
 
 void Rigidbody::UpdateRenderPose(float alpha) {

@@ -84,6 +84,7 @@ private:
     void ApplyPendingMove(float dt);
     void ClampAngularVelocity();
     void AfterStep();
+    void WriteTransform();
     void UpdateRenderPose(float alpha);
     void ReattachColliders();
     void UpdateThickness();

@@ -71,7 +71,7 @@ void DebugOverlay::Render(float) {
     if (Input::GetKeyDown(Key::F3)) visible = !visible;
     Engine* engine = Engine::CurrentOrNull();
     RenderSystem* render = engine ? engine->GetSystem<RenderSystem>() : nullptr;
-    if (!visible || !render) return;
+    if (!visible || !render || !render->Drawing()) return;
     if (Camera* camera = Camera::Main()) {
         DebugDraw draw(*render, *camera);
         auto current = drawers;  // a drawer may remove itself

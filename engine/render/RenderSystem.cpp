@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -48,6 +49,20 @@ RenderSystem::RenderSystem(int width, int height) : width(std::max(width, 1)), h
     CreateTarget();
 }
 
+RenderSystem::RenderSystem(SDL_Window* window) : width(1), height(1), window(window) {
+    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!renderer) renderer = SDL_CreateRenderer(window, -1, 0);
+    if (!renderer) {
+        Log::Error(std::string("Could not create the window's renderer: ") + SDL_GetError());
+        return;
+    }
+    SDL_RendererInfo info;
+    vsync = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC);
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    SDL_GetRendererOutputSize(renderer, &width, &height);
+    rendererLife = std::make_shared<int>(0);
+}
+
 RenderSystem::~RenderSystem() { DestroyTarget(); }
 
 void RenderSystem::CreateTarget() {
@@ -67,6 +82,7 @@ void RenderSystem::DestroyTarget() {
 }
 
 void RenderSystem::Resize(int newWidth, int newHeight) {
+    if (window) return;
     newWidth = std::max(newWidth, 1);
     newHeight = std::max(newHeight, 1);
     if (newWidth == width && newHeight == height) return;
@@ -77,7 +93,11 @@ void RenderSystem::Resize(int newWidth, int newHeight) {
 }
 
 void RenderSystem::Render(float /*alpha*/) {
-    if (!renderer) return;
+    if (!renderer || !drawing) {
+        submitted.clear();
+        return;
+    }
+    if (window) SDL_GetRendererOutputSize(renderer, &width, &height);
     Camera* camera = Camera::Main();
     SDL_Color background = ToBytes(camera ? camera->backgroundColor : Color{0, 0, 0, 1});
     SDL_SetRenderDrawColor(renderer, background.r, background.g, background.b, 255);
@@ -94,12 +114,12 @@ void RenderSystem::CollectSprites() {
     items.clear();
     size_t order = 0;
     for (Component* c : Engine::Current().AllComponents()) {
-        auto* renderer = dynamic_cast<SpriteRenderer*>(c);
-        if (!renderer || !renderer->IsActiveAndEnabled() || !renderer->sprite || !renderer->sprite->texture) continue;
-        Item item{renderer->sprite->texture.get(), {}, {}, renderer->color, renderer->sortingOrder, 0, order++};
+        auto* drawn = dynamic_cast<SpriteRenderer*>(c);
+        if (!drawn || !drawn->IsActiveAndEnabled() || !drawn->sprite || !drawn->sprite->texture) continue;
+        Item item{drawn->sprite->texture.get(), {}, {}, drawn->color, drawn->sortingOrder, 0, order++};
         Quad local;
-        SpriteQuad(*renderer->sprite, renderer->flipX, renderer->flipY, local, item.uvs);
-        glm::mat4 matrix = renderer->transform().RenderMatrix();
+        SpriteQuad(*drawn->sprite, drawn->flipX, drawn->flipY, local, item.uvs);
+        glm::mat4 matrix = drawn->transform().RenderMatrix();
         for (int i = 0; i < 4; ++i) item.corners[i] = glm::vec2(matrix * glm::vec4(local[i], 0, 1));
         item.z = matrix[3][2];
         items.push_back(item);
@@ -168,26 +188,40 @@ void RenderSystem::RemoveScreenDrawer(int id) {
     std::erase_if(screenDrawers, [id](const auto& entry) { return entry.first == id; });
 }
 
-SDL_Surface* RenderSystem::Target() {
+void RenderSystem::Present() {
     Flush();
-    return target;
+    if (window && renderer) SDL_RenderPresent(renderer);
+}
+
+SDL_Surface* RenderSystem::Capture() {
+    SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    if (frame && SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, frame->pixels, frame->pitch) != 0) {
+        SDL_FreeSurface(frame);
+        return nullptr;
+    }
+    return frame;
 }
 
 Color RenderSystem::ReadPixel(int x, int y) {
     Flush();
-    if (!target || x < 0 || y < 0 || x >= width || y >= height) return {0, 0, 0, 0};
-    const auto* row = static_cast<const Uint8*>(target->pixels) + y * target->pitch;
-    const Uint8* p = row + x * 4;
+    if (!renderer || x < 0 || y < 0 || x >= width || y >= height) return {0, 0, 0, 0};
+    Uint8 p[4] = {0, 0, 0, 0};
+    if (target) {
+        std::memcpy(p, static_cast<const Uint8*>(target->pixels) + y * target->pitch + x * 4, 4);
+    } else {
+        SDL_Rect pixel{x, y, 1, 1};
+        SDL_RenderReadPixels(renderer, &pixel, SDL_PIXELFORMAT_RGBA32, p, 4);
+    }
     return Color::FromBytes(p[0], p[1], p[2], p[3]);
 }
 
 bool RenderSystem::SaveScreenshot(const std::string& file) {
     Flush();
-    if (!target || IMG_SavePNG(target, file.c_str()) != 0) {
-        Log::Error("Could not save the screenshot " + file + ": " + IMG_GetError());
-        return false;
-    }
-    return true;
+    SDL_Surface* frame = target ? target : renderer ? Capture() : nullptr;
+    bool saved = frame && IMG_SavePNG(frame, file.c_str()) == 0;
+    if (frame && frame != target) SDL_FreeSurface(frame);
+    if (!saved) Log::Error("Could not save the screenshot " + file + ": " + SDL_GetError());
+    return saved;
 }
 
 glm::vec2 ScreenSize() {

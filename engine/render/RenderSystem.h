@@ -1,7 +1,8 @@
 #pragma once
-// Draws each frame into an off-screen RGBA target with SDL's software renderer, so a window,
-// a headless run and a screenshot all hold exactly the same pixels (the window only presents
-// the target). Order of a frame: clear to the main camera's background, the world (sprites and
+// Draws each frame with an SDL renderer: off screen into an RGBA target with SDL's software
+// renderer (headless runs, tests, benchmarks), or into a window with its GPU renderer. A window
+// drawn by the software renderer (SDL_RENDER_DRIVER=software) holds exactly the off-screen
+// pixels; a GPU may differ by a shade at filtered edges. Order of a frame: clear to the main camera's background, the world (sprites and
 // submitted quads sorted together), then the screen drawers in the order they were added.
 //
 // Other drawers:
@@ -24,6 +25,7 @@
 struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Vertex;
+struct SDL_Window;
 
 namespace engine {
 
@@ -47,18 +49,27 @@ public:
     static constexpr int kDefaultWidth = 1280;
     static constexpr int kDefaultHeight = 720;
 
+    // Off screen, into a target of that size.
     explicit RenderSystem(int width = kDefaultWidth, int height = kDefaultHeight);
+    // Into the window, with vsync where the display offers it; the window must outlive this.
+    explicit RenderSystem(SDL_Window* window);
     ~RenderSystem() override;
     RenderSystem(const RenderSystem&) = delete;
     RenderSystem& operator=(const RenderSystem&) = delete;
 
     void Render(float alpha) override;
+    // Headless runs skip drawing the frames nobody looks at.
+    void SetDrawing(bool on) { drawing = on; }
+    bool Drawing() const { return drawing; }
 
-    // The target's size in pixels; Resize keeps nothing of the previous frame.
+    // The output's size in pixels. A window's follows the window; Resize changes the
+    // off-screen target's and keeps nothing of its frame.
     glm::ivec2 OutputSize() const { return {width, height}; }
     void Resize(int newWidth, int newHeight);
-    // The frame's pixels (RGBA32), everything drawn so far included.
-    SDL_Surface* Target();
+    // Shows the frame in the window (off screen: nothing to do). Read or save pixels before.
+    void Present();
+    bool Vsync() const { return vsync; }
+    // Pixels of the frame drawn so far.
     Color ReadPixel(int x, int y);
     bool SaveScreenshot(const std::string& file);
 
@@ -79,12 +90,16 @@ private:
     struct Item;
     void CreateTarget();
     void DestroyTarget();
+    SDL_Surface* Capture();  // the window's frame as RGBA32; the caller frees it
     void CollectSprites();
     void DrawWorld(const Camera& camera);
     void FlushBatch();
 
     int width, height;
-    SDL_Surface* target = nullptr;
+    SDL_Window* window = nullptr;  // null off screen
+    bool vsync = false;
+    bool drawing = true;
+    SDL_Surface* target = nullptr;  // off screen
     SDL_Renderer* renderer = nullptr;
     std::shared_ptr<void> rendererLife;  // expires with the renderer, and its textures with it
     std::vector<Item> items;

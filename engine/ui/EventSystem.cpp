@@ -3,7 +3,10 @@
 #include <algorithm>
 
 #include "engine/core/Engine.h"
+#include "engine/render/Input.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasDrawer.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine {
@@ -33,6 +36,10 @@ void CollectRenderers(const SceneObject& object, std::vector<CanvasRenderer*>& o
 
 }  // namespace
 
+EventSystem::EventSystem(RenderSystem* drawOn) {
+    if (drawOn) drawOn->AddScreenDrawer(DrawCanvases);
+}
+
 EventSystem* EventSystem::Current() {
     Engine* engine = Engine::CurrentOrNull();
     return engine ? engine->GetSystem<EventSystem>() : nullptr;
@@ -57,12 +64,19 @@ CanvasRenderer* EventSystem::Raycast(glm::vec2 screen) {
     return nullptr;
 }
 
-bool EventSystem::IsPointerOverUI(int pointerId) const {
-    auto it = pointers.find(pointerId);
-    return it != pointers.end() && Raycast(it->second.data.position) != nullptr;
-}
-
 void EventSystem::BeginFrame() {
+    if (auto* render = Engine::Current().GetSystem<RenderSystem>()) Canvas::SetScreenSize(render->OutputSize());
+    for (const engine::Pointer& pointer : Input::Pointers()) {
+        auto known = pointers.find(pointer.finger);
+        if (pointer.wentDown)
+            Process({pointer.finger, PointerPhase::down, pointer.position});
+        else if (known == pointers.end() || known->second.data.position != pointer.position)
+            Process({pointer.finger, PointerPhase::move, pointer.position});
+        if (pointer.wentUp) {
+            Process({pointer.finger, PointerPhase::up, pointer.position});
+            Process({pointer.finger, PointerPhase::leave, pointer.position});  // gone next frame
+        }
+    }
     auto inputs = std::move(queue);
     queue.clear();
     for (const PointerInput& input : inputs) Process(input);

@@ -2,7 +2,8 @@
 // Routes pointers to the interface: each pointer's events go to the topmost element under it
 // that accepts hits (canvases by sorting order, then hierarchy order), and from there to the
 // first component up the tree that takes that kind of event. One finger per control: a
-// control held by one pointer ignores the others until it is released.
+// control held by one pointer ignores the others until it is released. Given a render system
+// it also draws the canvases.
 #include <map>
 #include <vector>
 
@@ -23,12 +24,19 @@ struct PointerInput {
     glm::vec2 position{0};  // screen pixels, origin top-left
 };
 
+class RenderSystem;
+
 class EventSystem : public EngineSystem {
 public:
+    EventSystem() = default;
+    // Also draws the canvases on that render system, as one of its screen drawers.
+    explicit EventSystem(RenderSystem* drawOn);
+
     // The running engine's event system, or null.
     static EventSystem* Current();
 
-    // Queued for the next frame's input phase.
+    // The frame's pointers come from Input (add this system after the input system); these are
+    // queued for the next frame's input phase as well.
     void Feed(const PointerInput& input) { queue.push_back(input); }
     void BeginFrame() override;
     // Delivers one pointer change now.
@@ -38,8 +46,6 @@ public:
     static std::vector<CanvasRenderer*> DrawOrder();
     // The topmost renderer at the point that accepts hits, or null.
     static CanvasRenderer* Raycast(glm::vec2 screen);
-    // Whether a pointer is over an element that accepts hits (the game ignores such touches).
-    bool IsPointerOverUI(int pointerId) const;
 
 private:
     struct Pointer {

@@ -6,12 +6,11 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/render/Sprite.h"
 #include "engine/ui/CanvasRenderer.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine {
-
-class Sprite;
 
 enum class ImageType { simple, filled };
 enum class FillMethod { horizontal, vertical, radial360 };
@@ -51,7 +50,8 @@ public:
     template <class T>
     static void Fields(FieldList<T>& f) {
         CanvasRenderer::Fields(f);
-        f.Add("type", &Image::type)
+        f.Add("sprite", &Image::sprite)
+            .Add("type", &Image::type)
             .Add("fillMethod", &Image::fillMethod)
             .Add("fillOrigin", &Image::fillOrigin)
             .Add("fillAmount", &Image::fillAmount)

@@ -45,12 +45,6 @@ public:
     // The canvas whose layout this rectangle belongs to; null outside any canvas.
     Canvas* RootCanvas() const;
 
-    // Anchors to a corner or edge with a fixed offset, the common case in code.
-    void SetAnchors(glm::vec2 min, glm::vec2 max) {
-        anchorMin = min;
-        anchorMax = max;
-    }
-
     template <class T>
     static void Fields(FieldList<T>& f) {
         f.Add("anchorMin", &RectTransform::anchorMin)

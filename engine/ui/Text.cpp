@@ -35,6 +35,15 @@ const SDL_Surface* Text::Rendered(float pixelScale) {
     return surface.get();
 }
 
+Texture* Text::RenderedTexture(float pixelScale) {
+    const SDL_Surface* s = Rendered(pixelScale);
+    if (textureVersion != version) {
+        texture = s ? Texture::FromSurface(const_cast<SDL_Surface*>(s)) : nullptr;
+        textureVersion = version;
+    }
+    return texture.get();
+}
+
 glm::vec2 Text::RenderedSize(float pixelScale) {
     const SDL_Surface* s = Rendered(pixelScale);
     if (!s) return glm::vec2(0);

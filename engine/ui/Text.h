@@ -7,6 +7,7 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/render/Texture.h"
 #include "engine/ui/CanvasRenderer.h"
 
 struct SDL_Surface;
@@ -48,6 +49,8 @@ public:
     glm::vec2 BlockOrigin(glm::vec2 blockSize) const;
     // Bumped each time the image is rendered again, so a drawer can refresh its texture.
     int Version() const { return version; }
+    // The rendered image as a texture, made again only when the image changed.
+    Texture* RenderedTexture(float pixelScale);
 
     template <class T>
     static void Fields(FieldList<T>& f) {
@@ -64,6 +67,8 @@ private:
     std::string renderedKey;
     float renderedScale = 1;
     int version = 0;
+    std::shared_ptr<Texture> texture;
+    int textureVersion = -1;
 };
 
 }  // namespace engine

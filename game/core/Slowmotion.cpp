@@ -5,6 +5,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/io/Preferences.h"
 #include "engine/io/SceneLoader.h"
 
 using engine::Time;
@@ -15,6 +16,7 @@ Slowmotion* Slowmotion::instance() {
     if (!object) return nullptr;
     engine::KeepAcrossScenes(object);
     _instance = object->GetComponent<Slowmotion>();
+    if (_instance && _instance->audioSource) _instance->startAudioSourceVolume = _instance->audioSource->Volume();
     return _instance.get();
 }
 
@@ -38,12 +40,17 @@ void Slowmotion::StopSlowmotion() {
     Time::SetTimeScale(1);
 }
 
-void Slowmotion::PlaySound(bool) {}
+void Slowmotion::PlaySound(const std::shared_ptr<engine::AudioClip>& sound) {
+    if (!audioSource) return;
+    float effects = std::clamp(engine::Preferences::GetFloat("effectsVolume", 1), 0.0f, 1.0f);
+    audioSource->SetVolume(startAudioSourceVolume * effects);
+    if (sound) audioSource->PlayOneShot(sound);
+}
 
 engine::Routine Slowmotion::Effect(SlowmotionParameters p) {
     float startTimeScale = Time::TimeScale();
     state = SlowmotionState::transitionIn;
-    PlaySound(true);
+    PlaySound(inSound);
     double t0 = Time::UnscaledTime();
     // A ramp of zero length is skipped: the loop test fails at once.
     while (Time::UnscaledTime() < t0 + p.transitionInDuration) {
@@ -61,7 +68,7 @@ engine::Routine Slowmotion::Effect(SlowmotionParameters p) {
         co_await hold;
     }
     state = SlowmotionState::transitionOut;
-    PlaySound(false);
+    PlaySound(outSound);
     t0 = Time::UnscaledTime();
     while (Time::UnscaledTime() < t0 + p.transitionOutDuration) {
         float k = std::clamp(static_cast<float>((Time::UnscaledTime() - t0) / p.transitionOutDuration), 0.0f, 1.0f);

@@ -3,6 +3,7 @@
 // ramps it back, all timed in real time so that the ramps themselves are not slowed.
 #include <functional>
 
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Component.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Routine.h"
@@ -35,12 +36,21 @@ public:
 
     float startAudioSourceVolume = 1;
     SlowmotionState state = SlowmotionState::none;
+    std::shared_ptr<engine::AudioClip> inSound;
+    std::shared_ptr<engine::AudioClip> outSound;
     engine::RoutineHandle slowmotionRunningRoutine;
+    engine::Ref<engine::AudioSource> audioSource;
+
+    template <class T>
+    static void Fields(engine::FieldList<T>& f) {
+        f.Add("inSound", &Slowmotion::inSound).Add("outSound", &Slowmotion::outSound);
+        f.Add("audioSource", &Slowmotion::audioSource);
+    }
 
     void CreateSlowmotion(SlowmotionParameters parameters);
     void StopSlowmotion();
 
 private:
     engine::Routine Effect(SlowmotionParameters parameters);
-    void PlaySound(bool in);
+    void PlaySound(const std::shared_ptr<engine::AudioClip>& sound);
 };

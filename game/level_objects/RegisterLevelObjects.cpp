@@ -1,6 +1,8 @@
 #include "game/level_objects/RegisterLevelObjects.h"
 
 #include "game/level_objects/ActivateMachine.h"
+#include "game/level_objects/Barrier.h"
+#include "game/level_objects/CircularSaw.h"
 #include "game/level_objects/ColliderEventSender.h"
 #include "game/level_objects/Finish.h"
 #include "game/level_objects/RampSpeedup.h"
@@ -11,4 +13,6 @@ void RegisterLevelObjectComponents() {
     ComponentRegistry::Register<ColliderEventSender>("ColliderEventSender");
     ComponentRegistry::Register<RampSpeedup>("RampSpeedup");
     ComponentRegistry::Register<ActivateMachine>("ActivateMachine");
+    ComponentRegistry::Register<CircularSaw>("CircularSaw");
+    ComponentRegistry::Register<Barrier>("Barrier");
 }

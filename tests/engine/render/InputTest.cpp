@@ -175,6 +175,21 @@ TEST_F(InputTest, AxesPreferKeysOverTheStick) {
     EXPECT_EQ(state.AxisRaw("Vertical"), -0.75f);
     state.KeyDown(Key::A);
     EXPECT_EQ(state.AxisRaw("Horizontal"), -1);
+    state.KeyUp(Key::A);
+    // A gamepad's left stick, up being positive, with a dead zone.
+    auto stickEvent = [&](Uint8 axis, Sint16 value) {
+        SDL_Event e{};
+        e.caxis.type = SDL_CONTROLLERAXISMOTION;
+        e.caxis.axis = axis;
+        e.caxis.value = value;
+        input->HandleEvent(e);
+    };
+    stickEvent(SDL_CONTROLLER_AXIS_LEFTX, 16384);
+    stickEvent(SDL_CONTROLLER_AXIS_LEFTY, -32768);
+    EXPECT_NEAR(state.AxisRaw("Horizontal"), 0.5f, 1e-3);
+    EXPECT_EQ(state.AxisRaw("Vertical"), 1);
+    stickEvent(SDL_CONTROLLER_AXIS_LEFTX, 3000);
+    EXPECT_EQ(state.AxisRaw("Horizontal"), 0);
     LogCapture log;
     EXPECT_EQ(state.AxisRaw("Sideways"), 0);
     EXPECT_EQ(state.AxisRaw("Sideways"), 0);

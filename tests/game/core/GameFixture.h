@@ -2,6 +2,7 @@
 // An engine with the game's components, the shipped content and an empty in-memory store.
 #include <gtest/gtest.h>
 
+#include "engine/audio/RegisterAudio.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Resources.h"
 #include "engine/io/Preferences.h"
@@ -14,6 +15,7 @@ protected:
     GameFixture() {
         engine::Resources::SetRoots(GAME_CONTENT_DIR, GAME_GENERATED_DIR);
         engine::Preferences::OpenInMemory();
+        engine::RegisterAudioComponents();
         RegisterGameCoreComponents();
         GameEvents::UnregisterAllEvents();
         engine.buildList = engine::SceneBuilder::ReadBuildList();

@@ -69,6 +69,18 @@ TEST_F(SlowmotionTest, StopMidRampSetsExactlyOneAndAnEffectReturnsToItsStartScal
     EXPECT_FLOAT_EQ(Time::TimeScale(), 0.5f);
 }
 
+TEST_F(SlowmotionTest, SoundsPlayAtTheAuthoredVolumeTimesTheClampedEffectsVolume) {
+    for (auto [effects, expected] : {std::pair{0.5f, 0.3f}, std::pair{3.0f, 0.6f}, std::pair{0.0f, 0.0f}}) {
+        engine::Preferences::SetFloat("effectsVolume", effects);
+        ASSERT_TRUE(Slow().audioSource);
+        EXPECT_FLOAT_EQ(Slow().startAudioSourceVolume, 0.6f) << "the template's authored volume";
+        Slow().CreateSlowmotion(SlowmotionParameters(SlowmotionType::constant, 0.1f, 0.1f, 0.1f, 0.1f));
+        EXPECT_NEAR(Slow().audioSource->Volume(), expected, 1e-6f) << effects;
+        EXPECT_TRUE(Slow().audioSource->IsPlaying()) << "the slow-down sound plays";
+        RunUntilDone(2);
+    }
+}
+
 TEST_F(SlowmotionTest, TheInstanceSurvivesSceneLoadsAndALevelStartStopsALeftoverEffect) {
     Slow().CreateSlowmotion(SlowmotionParameters(SlowmotionType::constant, 0.1f, 0.2f, 5, 0.4f));
     Run(0.3);

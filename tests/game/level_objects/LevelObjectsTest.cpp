@@ -11,7 +11,10 @@
 #include "game/core/GameEvents.h"
 #include "game/core/KillerGC.h"
 #include "game/core/ParkourGC.h"
+#include "engine/audio/AudioSource.h"
 #include "game/level_objects/ActivateMachine.h"
+#include "game/level_objects/Barrier.h"
+#include "game/level_objects/CircularSaw.h"
 #include "game/level_objects/ColliderEventSender.h"
 #include "game/level_objects/Finish.h"
 #include "game/level_objects/RampSpeedup.h"
@@ -193,6 +196,29 @@ TEST_F(LevelObjectsTest, SendersFireByTypeAndMaskAndTheMachineActivatesOnce) {
     EXPECT_EQ(machine->state, ActivateMachine::ActivationState::activated);
     EXPECT_EQ(machine->activationButton->color, (Color{0, 1, 0, 1}));
     EXPECT_FLOAT_EQ(buttonObject->transform.localPosition.y, -0.2f);
+}
+
+TEST_F(LevelObjectsTest, SawSoundFollowsTheEffectsVolumeAndASilentSawIsLeftAlone) {
+    Preferences::SetFloat("effectsVolume", 0.5f);
+    SceneObject* saw = engine.CreateObject("saw");
+    auto* source = saw->AddComponent<AudioSource>();
+    source->SetVolume(0.8f);
+    saw->AddComponent<CircularSaw>();
+    engine.CreateObject("quiet saw")->AddComponent<CircularSaw>();
+    Step();
+    EXPECT_NEAR(source->Volume(), 0.4f, 1e-6f);
+}
+
+TEST_F(LevelObjectsTest, BarrierGridRoundsHalvesToEven) {
+    struct Case {
+        float sx, sy;
+        size_t lines;
+    };
+    // 2 m: 1.5 lines -> 2; 10/3 m: 2.5 -> 2; 4 m: 3 -> 3; plus the four borders.
+    for (Case c : {Case{2, 2, 2 + 2 + 4}, Case{10.0f / 3, 4, 2 + 3 + 4}, Case{0.5f, 0.5f, 0 + 0 + 4}})
+        EXPECT_EQ(Barrier::GridLines(c.sx, c.sy).size(), c.lines) << c.sx << " x " << c.sy;
+    auto lines = Barrier::GridLines(4, 4);
+    EXPECT_FLOAT_EQ(lines[1].first.x, (1.0f / 3 - 0.5f) * 4);
 }
 
 }  // namespace

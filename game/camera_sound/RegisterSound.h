@@ -1,0 +1,3 @@
+#pragma once
+// Registers the sound service's component type.
+void RegisterSoundComponents();

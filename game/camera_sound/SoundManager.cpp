@@ -1,0 +1,90 @@
+#include "game/camera_sound/SoundManager.h"
+
+#include <algorithm>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Random.h"
+#include "engine/io/Preferences.h"
+
+namespace {
+
+float InterfaceVolume() { return std::clamp(engine::Preferences::GetFloat("interfaceVolume", 1), 0.0f, 1.0f); }
+
+SoundPlaySettings Preset(const char* clip, float volume, float pitchFrom, float pitchTo) {
+    SoundPlaySettings s;
+    s.sound = SoundManager::GetResourcesClip(clip);
+    s.volume = InterfaceVolume() * volume;
+    s.pitch = 1 + engine::Random::Range(pitchFrom, pitchTo);
+    return s;
+}
+
+// A bank read: the cached clips, loaded again while the folder gave none.
+const std::vector<std::shared_ptr<engine::AudioClip>>& Bank(std::vector<std::shared_ptr<engine::AudioClip>>& cache,
+                                                            const char* folder) {
+    if (cache.empty()) cache = engine::AudioClip::LoadAll(folder);
+    return cache;
+}
+
+int NextIndex(int& current, size_t size) {
+    int index = current;
+    current = index + 1 >= static_cast<int>(size) ? 0 : index + 1;
+    return index;
+}
+
+}  // namespace
+
+SoundManager* SoundManager::instance() {
+    if (_instance) return _instance.get();
+    engine::Engine& engine = engine::Engine::Current();
+    engine::SceneObject* object = engine.CreateObject("SoundManager");
+    engine.KeepAcrossScenes(object);
+    return object->AddComponent<SoundManager>();
+}
+
+void SoundManager::OnCreate() { _instance = this; }
+
+void SoundManager::OnStart() {
+    auto* source = sceneObject().AddComponent<engine::AudioSource>();
+    source->clip = GetResourcesClip("background_music");
+    source->SetVolume(defaultSoundValue * engine::Preferences::GetFloat("musicVolume", 0.5f));
+    source->loop = true;
+    source->Play();
+    audioSource = source;
+}
+
+void SoundManager::OnUpdate() {
+    if (sceneMarker) return;
+    // The marker is an empty object of the active scene: it goes with that scene, so its loss
+    // tells that another scene was loaded.
+    sceneMarker = engine::Engine::Current().CreateObject("SoundManager scene marker");
+    if (audioSource && !audioSource->IsPlaying()) audioSource->Play();
+}
+
+void SoundManager::PlaySound(const SoundPlaySettings& s) {
+    engine::Engine& engine = engine::Engine::Current();
+    engine::SceneObject* player = engine.CreateObject("SoundPlayer");
+    auto* source = player->AddComponent<engine::AudioSource>();
+    source->pitch = s.pitch;
+    source->SetVolume(s.volume);
+    source->clip = s.sound;
+    source->Play();
+    engine.Destroy(player, (s.sound ? s.sound->Length() : 0) + 0.5f);
+}
+
+std::shared_ptr<engine::AudioClip> SoundManager::GetResourcesClip(const std::string& name) {
+    return engine::AudioClip::Load("Sounds/" + name);
+}
+
+SoundPlaySettings SoundManager::clickSoundPreset() { return Preset("click", 0.05f, -0.2f, 0.3f); }
+SoundPlaySettings SoundManager::purchaseSoundPreset() { return Preset("purchase", 1.8f, 0.2f, 0.7f); }
+SoundPlaySettings SoundManager::wooshSoundPreset() { return Preset("woosh_noise", 2, -0.2f, 0.4f); }
+
+const std::vector<std::shared_ptr<engine::AudioClip>>& SoundManager::impactSounds() {
+    return Bank(_impactSounds, "Sounds/impacts");
+}
+const std::vector<std::shared_ptr<engine::AudioClip>>& SoundManager::screamSounds() {
+    return Bank(_screamSounds, "Sounds/screams");
+}
+
+int SoundManager::currentImpactSoundID() { return NextIndex(_currentImpactSoundID, impactSounds().size()); }
+int SoundManager::currentScreamSoundID() { return NextIndex(_currentScreamSoundID, screamSounds().size()); }

@@ -1,0 +1,3 @@
+#pragma once
+// Registers the in-game interface's component types.
+void RegisterGameUIComponents();

@@ -1,0 +1,166 @@
+// The sound service: music at the music setting, presets at the interface setting, one-shot
+// players that go away, banks in rotation, one manager across scene loads.
+#include <gtest/gtest.h>
+
+#include "engine/audio/RegisterAudio.h"
+#include "engine/render/RegisterRender.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Random.h"
+#include "engine/core/Resources.h"
+#include "engine/io/Preferences.h"
+#include "engine/io/SceneLoader.h"
+#include "game/camera_sound/SoundManager.h"
+
+using namespace engine;
+
+namespace {
+
+class SoundManagerTest : public ::testing::Test {
+protected:
+    SoundManagerTest() {
+        Resources::SetRoots(GAME_CONTENT_DIR, GAME_GENERATED_DIR);
+        Preferences::OpenInMemory();
+        RegisterAudioComponents();
+        RegisterRenderComponents();
+        Random::Seed(7);
+        engine.buildList = SceneBuilder::ReadBuildList();
+        engine.SetSceneFactory(SceneBuilder::BuildScene);
+    }
+    void Run(double seconds) {
+        for (double t = 0; t < seconds - 1e-9; t += frame) engine.Frame(frame);
+    }
+    static int Count(const char* name) {
+        int n = 0;
+        for (auto* source : Engine::Current().FindObjectsOfType<AudioSource>(true))
+            if (source->sceneObject().name == name) ++n;
+        return n;
+    }
+
+    static constexpr double frame = 1.0 / 60;
+    Engine engine;
+};
+
+TEST_F(SoundManagerTest, MusicPlaysLoopedAtTheMusicSetting) {
+    for (auto [setting, expected] : {std::pair{-1.0f, 0.05f}, std::pair{1.0f, 0.1f}, std::pair{0.0f, 0.0f}}) {
+        SCOPED_TRACE(setting);
+        Preferences::OpenInMemory();
+        if (setting >= 0) Preferences::SetFloat("musicVolume", setting);
+        SoundManager* manager = SoundManager::instance();
+        EXPECT_EQ(SoundManager::instance(), manager);
+        EXPECT_EQ(manager->sceneObject().OwningScene(), &engine.PersistentScene());
+        engine.Frame(frame);
+        ASSERT_TRUE(manager->audioSource);
+        EXPECT_FLOAT_EQ(manager->audioSource->Volume(), expected);
+        EXPECT_TRUE(manager->audioSource->loop);
+        EXPECT_TRUE(manager->audioSource->IsPlaying());  // silent at 0, but playing
+        ASSERT_TRUE(manager->audioSource->clip);
+        EXPECT_EQ(manager->audioSource->clip->name, "Sounds/background_music");
+        engine.Destroy(&manager->sceneObject());  // the next setting gets a fresh manager
+        engine.Frame(frame);
+    }
+}
+
+TEST_F(SoundManagerTest, OneManagerSurvivesSceneLoadsWithoutRestartingTheMusic) {
+    engine.LoadScene("main_menu");
+    Run(0.1);
+    SoundManager* manager = SoundManager::instance();
+    Run(1);
+    float before = manager->audioSource->PlayTime();
+    engine.LoadScene("main_menu");
+    Run(0.5);
+    engine.LoadScene("render_showcase");
+    Run(0.5);
+    EXPECT_EQ(engine.FindObjectsOfType<SoundManager>(true).size(), 1u);
+    EXPECT_EQ(SoundManager::instance(), manager);
+    EXPECT_GT(manager->audioSource->PlayTime(), before + 0.9f);  // still the same play
+
+    // Music stopped in a scene starts again with the next one.
+    manager->audioSource->Stop();
+    Run(0.1);
+    EXPECT_FALSE(manager->audioSource->IsPlaying());
+    engine.LoadScene("main_menu");
+    Run(0.1);
+    EXPECT_TRUE(manager->audioSource->IsPlaying());
+}
+
+struct PresetCase {
+    const char* name;
+    SoundPlaySettings (*preset)();
+    const char* clip;
+    float volume;       // at an interface setting of 1
+    float pitchFrom, pitchTo;
+};
+
+TEST_F(SoundManagerTest, PresetsScaleWithTheInterfaceSettingAndPlayersClampToOne) {
+    const PresetCase cases[] = {
+        {"click", SoundManager::clickSoundPreset, "Sounds/click", 0.05f, 0.8f, 1.3f},
+        {"purchase", SoundManager::purchaseSoundPreset, "Sounds/purchase", 1.8f, 1.2f, 1.7f},
+        {"woosh", SoundManager::wooshSoundPreset, "Sounds/woosh_noise", 2.0f, 0.8f, 1.4f},
+    };
+    for (const PresetCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (auto [setting, scale] : {std::pair{1.0f, 1.0f}, std::pair{0.0f, 0.0f}, std::pair{3.0f, 1.0f},
+                                      std::pair{0.5f, 0.5f}}) {
+            Preferences::SetFloat("interfaceVolume", setting);
+            SoundPlaySettings s = c.preset();
+            EXPECT_FLOAT_EQ(s.volume, c.volume * scale);
+            ASSERT_TRUE(s.sound);
+            EXPECT_EQ(s.sound->name, c.clip);
+        }
+        float low = 10, high = 0;
+        for (int i = 0; i < 300; ++i) {
+            float pitch = c.preset().pitch;
+            low = std::min(low, pitch);
+            high = std::max(high, pitch);
+        }
+        EXPECT_GE(low, c.pitchFrom);
+        EXPECT_LE(high, c.pitchTo);
+        EXPECT_LT(low, c.pitchFrom + 0.05f);  // the whole range is used
+        EXPECT_GT(high, c.pitchTo - 0.05f);
+    }
+
+    Preferences::SetFloat("interfaceVolume", 1);
+    engine.Frame(frame);
+    SoundManager::PlaySound(SoundManager::clickSoundPreset());
+    SoundManager::PlaySound(SoundManager::purchaseSoundPreset());
+    auto players = engine.FindObjectsOfType<AudioSource>();
+    ASSERT_EQ(players.size(), 2u);
+    EXPECT_FLOAT_EQ(players[0]->Volume(), 0.05f);
+    EXPECT_FLOAT_EQ(players[1]->Volume(), 1.0f);  // 1.8 plays at full volume
+}
+
+TEST_F(SoundManagerTest, OneShotPlayersGoHalfASecondAfterTheirClip) {
+    engine.Frame(frame);
+    SoundPlaySettings s;
+    s.sound = SoundManager::GetResourcesClip("explosion");
+    s.pitch = 1.1f;
+    ASSERT_TRUE(s.sound);
+    SoundManager::PlaySound(s);
+    auto* player = engine.FindObjectOfType<AudioSource>();
+    ASSERT_TRUE(player);
+    EXPECT_EQ(player->sceneObject().name, "SoundPlayer");
+    EXPECT_EQ(player->sceneObject().OwningScene(), &engine.ActiveScene());
+    EXPECT_FLOAT_EQ(player->pitch, 1.1f);
+    EXPECT_TRUE(player->IsPlaying());
+    Run(s.sound->Length() + 0.4);
+    EXPECT_EQ(Count("SoundPlayer"), 1);
+    Run(0.2);
+    EXPECT_EQ(Count("SoundPlayer"), 0);
+
+    EXPECT_FALSE(SoundManager::GetResourcesClip("no_such_sound"));
+}
+
+TEST_F(SoundManagerTest, BanksHandOutTheirClipsInRotation) {
+    const auto& impacts = SoundManager::impactSounds();
+    const auto& screams = SoundManager::screamSounds();
+    ASSERT_EQ(impacts.size(), 6u);
+    ASSERT_EQ(screams.size(), 4u);
+    EXPECT_EQ(impacts[0]->name, "Sounds/impacts/impact_1");
+    for (auto [next, size] : {std::pair{&SoundManager::currentImpactSoundID, impacts.size()},
+                              std::pair{&SoundManager::currentScreamSoundID, screams.size()}}) {
+        int first = next();
+        for (size_t i = 1; i <= 2 * size; ++i) EXPECT_EQ(next(), static_cast<int>((first + i) % size));
+    }
+}
+
+}  // namespace
