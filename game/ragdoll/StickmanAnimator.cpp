@@ -1,7 +1,25 @@
 #include "game/ragdoll/StickmanAnimator.h"
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/io/Preferences.h"
 #include "engine/render/SpriteRenderer.h"
+#include "game/camera_sound/SoundManager.h"
+
+namespace {
+
+// A soft thud at 2% of the effects volume.
+void PlayFootStepSound() {
+    SoundPlaySettings s;
+    s.pitch = engine::Random::Range(0.8f, 1.0f);
+    s.volume = std::clamp(engine::Preferences::GetFloat("effectsVolume", 1), 0.0f, 1.0f) * 0.02f;
+    s.sound = SoundManager::GetResourcesClip("impacts/impact_1");
+    SoundManager::PlaySound(s);
+}
+
+}  // namespace
 
 void StickmanAnimator::OnStart() {
     startResetPosition = transform().Position();
@@ -55,10 +73,10 @@ void StickmanAnimator::PlayAnimationUsingHJS(const std::string& stunt) {
     engine::Log::Warning("No stunt named '" + stunt + "'");
 }
 
-// The sound and dust of a step come from the sound manager and the particle manager; while
-// neither exists in the game the step has nothing to show.
-void StickmanAnimator::LeftLegTouchesGround() {}
-void StickmanAnimator::RightLegTouchesGround() {}
+// The dust of a step (0.1 below the left foot, 0.1 above the right) is the particle manager's,
+// which the game does not have yet: a step only sounds.
+void StickmanAnimator::LeftLegTouchesGround() { PlayFootStepSound(); }
+void StickmanAnimator::RightLegTouchesGround() { PlayFootStepSound(); }
 
 void StickmanAnimator::BecameVisible(bool visible) {
     if (beforeBecameInvisibleColors.empty())

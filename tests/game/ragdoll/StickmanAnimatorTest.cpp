@@ -4,8 +4,13 @@
 
 #include "engine/anim/AnimatorSystem.h"
 #include "engine/anim/RegisterAnim.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/RegisterAudio.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Resources.h"
+#include "engine/io/Preferences.h"
 #include "engine/render/RegisterRender.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/ragdoll/RegisterRagdoll.h"
@@ -25,6 +30,9 @@ AnimatorState State(std::string name, const char* clip = nullptr) {
 }
 
 const char* kRaiseArm = R"({"duration": 1, "curves": [{"path": "spine0/arm", "property": "angle", "keys": 90}]})";
+// Left foot down at 0, right at 0.3, in a 0.6 s loop.
+const char* kRun = R"({"duration": 0.6, "loop": true, "events": [{"time": 0, "function": "LeftLegTouchesGround"},
+                                                                 {"time": 0.3, "function": "RightLegTouchesGround"}]})";
 const char* kStiff = R"({"duration": 1, "curves": [{"path": "*", "property": "SARTargetLimb.springForce", "keys": 500}]})";
 const char* kLoose = R"({"duration": 1, "curves": [{"path": "*", "property": "SARTargetLimb.springForce", "keys": 50}]})";
 
@@ -32,13 +40,17 @@ const char* kLoose = R"({"duration": 1, "curves": [{"path": "*", "property": "SA
 class StickmanAnimatorTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        Resources::SetRoots(GAME_CONTENT_DIR, GAME_GENERATED_DIR);
+        Preferences::OpenInMemory();
+        Random::Seed(7);
+        RegisterAudioComponents();
         RegisterRenderComponents();
         RegisterAnimComponents();
         RegisterRagdollComponents();
         engine.AddSystem(std::make_unique<AnimatorSystem>());
         auto controller = std::make_shared<AnimatorController>();
         controller->layers = {
-            {"Base", 1, "idle", {State("idle"), State("run3")}},
+            {"Base", 1, "idle", {State("idle"), State("run3", kRun)}},
             {"Stunts", 1, "none", {State("none"), State("star", kRaiseArm), State("stretch", kRaiseArm)}},
             {"Stiffness", 1, "idle_hjs", {State("idle_hjs", kStiff), State("air_2_hjs", kLoose)}},
         };
@@ -162,6 +174,26 @@ TEST_F(StickmanAnimatorTest, LevelResetReturnsToTheStartIdleAndVisible) {
     EXPECT_EQ(animator->CurrentStateName(1), "none");  // the stunt is gone with the rebind
     EXPECT_NEAR(bones[1]->transform.LocalAngle(), 0, 1e-4);
     EXPECT_EQ(SpriteColors(), colors);
+}
+
+TEST_F(StickmanAnimatorTest, EachFootStepOfTheRunPlaysASoftThud) {
+    for (float effects : {1.0f, 0.5f, 0.0f}) {
+        Preferences::SetFloat("effectsVolume", effects);
+        engine.Frame(0.02);
+        for (auto* source : engine.FindObjectsOfType<AudioSource>()) engine.Destroy(&source->sceneObject());
+        engine.Frame(0.02);
+        animator->Play("run3");
+        for (int i = 0; i < 25; ++i) engine.Frame(0.02);  // 0.5 s: both feet once
+        auto steps = engine.FindObjectsOfType<AudioSource>();
+        ASSERT_EQ(steps.size(), 2u) << effects;
+        for (auto* step : steps) {
+            EXPECT_FLOAT_EQ(step->Volume(), 0.02f * effects);  // silent at 0, still played
+            EXPECT_GE(step->pitch, 0.8f);
+            EXPECT_LE(step->pitch, 1.0f);
+            ASSERT_TRUE(step->clip) << "Sounds/impacts/impact_1";
+        }
+        animator->Play("idle");
+    }
 }
 
 }  // namespace
