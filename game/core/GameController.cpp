@@ -8,6 +8,7 @@
 #include "engine/io/Preferences.h"
 #include "game/core/GameEvents.h"
 #include "game/core/Slowmotion.h"
+#include "game/ui/DialogWindowsController.h"
 
 using engine::Preferences;
 
@@ -170,4 +171,14 @@ void GameController::ResetLevel() {
     GameEvents::Raise(GameEvents::OnLevelReset);
 }
 
-void GameController::ResetGameProgress() {}
+void GameController::ResetGameProgress() {
+    DialogWindowsController* dialogs = DialogWindowsController::instance.get();
+    if (!dialogs || !dialogs->currentWindow) return;
+    VBS no{nullptr, "No", engine::Color::FromBytes(223, 62, 62), dialogs->standartButtonColor};
+    VBS yes{[this] {
+                engine::Preferences::DeleteAll();
+                GotoMenu();
+            },
+            "Yes", engine::Color::FromBytes(201, 223, 62), dialogs->standartButtonColor};
+    dialogs->currentWindow->SetWindow("Are you sure you want to reset game progress?", 2, {no, yes});
+}

@@ -5,6 +5,7 @@
 // usage: posesheet icons OUTPUT_DIR      writes OUTPUT_DIR/StuntsIcons/stunts_atlas.png (+ .sprite.json)
 //        posesheet sheet FILE.png        writes the contact sheet
 #include <SDL.h>
+#include <SDL_image.h>
 #include <SDL_ttf.h>
 
 #include <cmath>
@@ -24,6 +25,7 @@
 #include "engine/render/RegisterRender.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/SpriteRenderer.h"
+#include "game/ragdoll/RegisterRagdoll.h"
 
 namespace {
 
@@ -159,21 +161,27 @@ bool Draw(const Json& config, const std::vector<Entry>& entries, Grid grid, bool
     if (font) TTF_CloseFont(font);
 
     std::filesystem::create_directories(std::filesystem::path(file).parent_path());
-    if (icons) {
-        // White figures on black: brightness becomes the alpha of a white silhouette.
-        SDL_Surface* target = render->Target();
-        SDL_LockSurface(target);
-        for (int y = 0; y < target->h; ++y) {
-            auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target->pixels) + y * target->pitch);
-            for (int x = 0; x < target->w; ++x) {
-                uint8_t r, g, b, a;
-                SDL_GetRGBA(row[x], target->format, &r, &g, &b, &a);
-                row[x] = SDL_MapRGBA(target->format, 255, 255, 255, std::max({r, g, b}));
-            }
+    if (!render->SaveScreenshot(file)) return false;
+    if (!icons) return true;
+    // White figures on black: brightness becomes the alpha of a white silhouette.
+    SDL_Surface* loaded = IMG_Load(file.c_str());
+    if (!loaded) return false;
+    SDL_Surface* target = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    if (!target) return false;
+    SDL_LockSurface(target);
+    for (int y = 0; y < target->h; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target->pixels) + y * target->pitch);
+        for (int x = 0; x < target->w; ++x) {
+            uint8_t r, g, b, a;
+            SDL_GetRGBA(row[x], target->format, &r, &g, &b, &a);
+            row[x] = SDL_MapRGBA(target->format, 255, 255, 255, std::max({r, g, b}));
         }
-        SDL_UnlockSurface(target);
     }
-    return render->SaveScreenshot(file);
+    SDL_UnlockSurface(target);
+    bool saved = IMG_SavePNG(target, file.c_str()) == 0;
+    SDL_FreeSurface(target);
+    return saved;
 }
 
 Json AtlasDescription(const std::vector<Entry>& icons, Grid grid) {
@@ -216,6 +224,7 @@ int main(int argc, char** argv) {
     engine::Resources::SetRoots(GAME_CONTENT_DIR_DEFAULT, GAME_GENERATED_DIR_DEFAULT);
     engine::RegisterRenderComponents();
     engine::RegisterAnimComponents();
+    RegisterRagdollComponents();
     TTF_Init();
     int result = Run(argv[1], argv[2]);
     TTF_Quit();
