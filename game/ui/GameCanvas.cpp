@@ -177,11 +177,12 @@ void GameCanvas::SetDefaultStunt(const std::string& stuntName, StuntHotkeyButton
 void GameCanvas::GetStartButtonPress(float forcePercent) {
     jumpForcePercent = Preferences::GetFloat("jump_force_level", 1) * forcePercent;
     if (startButton) startButton->canStart = false;
-    NBFuncExt::Wait(this, [this] { HideStartButton(); }, startButtonHideDelay);
+    hideStartButtonRoutine = engine::StartRoutine(this, HideStartButtonLater(startButtonHideDelay));
     StartGame();
 }
 
-void GameCanvas::HideStartButton() {
+engine::Routine GameCanvas::HideStartButtonLater(float delay) {
+    co_await engine::WaitSeconds{delay};
     if (startRunMaskImage) startRunMaskImage->fillAmount = 0;
     if (startButton) startButton->sceneObject().SetActive(false);
 }
@@ -252,6 +253,8 @@ void GameCanvas::OpenGameEndMenu(bool open, int32_t reward, bool firstPass) {
 }
 
 void GameCanvas::LevelReset() {
+    // A reset right after the start must not have the button hidden behind it.
+    engine::StopRoutine(hideStartButtonRoutine);
     CheckAdButtons(Preferences::GetInt(adButtonKey, 0));
     if (startButton) startButton->LevelReset();
     if (GameController::instance) SetResetsCount(GameController::instance->levelResetsCount);

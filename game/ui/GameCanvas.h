@@ -9,6 +9,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Registry.h"
+#include "engine/core/Routine.h"
 #include "engine/ui/CanvasRenderer.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -166,5 +167,7 @@ public:
 private:
     void OpenShop(const engine::Ref<engine::Component>& shop);
     void UpdateRestartShine();
-    void HideStartButton();
+    engine::Routine HideStartButtonLater(float delay);
+
+    engine::RoutineHandle hideStartButtonRoutine;
 };
