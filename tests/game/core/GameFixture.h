@@ -7,8 +7,12 @@
 #include "engine/core/Resources.h"
 #include "engine/io/Preferences.h"
 #include "engine/io/SceneLoader.h"
+#include "engine/ui/RegisterUI.h"
+#include "game/camera_sound/RegisterSound.h"
 #include "game/core/GameEvents.h"
 #include "game/core/Registration.h"
+#include "game/ui/RegisterHUD.h"
+#include "game/ui/RegisterUI.h"
 
 class GameFixture : public ::testing::Test {
 protected:
@@ -17,6 +21,11 @@ protected:
         engine::Preferences::OpenInMemory();
         engine::RegisterAudioComponents();
         RegisterGameCoreComponents();
+        // Level scenes carry the HUD.
+        engine::RegisterUIComponents();
+        RegisterSoundComponents();
+        RegisterGameUIComponents();
+        RegisterHUDComponents();
         GameEvents::UnregisterAllEvents();
         engine.buildList = engine::SceneBuilder::ReadBuildList();
         engine.SetSceneFactory(engine::SceneBuilder::BuildScene);
