@@ -5,9 +5,11 @@
 #include "engine/physics/RegisterPhysics.h"
 #include "engine/render/RegisterRender.h"
 #include "engine/ui/RegisterUI.h"
+#include "game/camera_sound/RegisterCamera.h"
 #include "game/camera_sound/RegisterSound.h"
 #include "game/core/Registration.h"
 #include "game/level_objects/RegisterLevelObjects.h"
+#include "game/ragdoll/RegisterRagdoll.h"
 #include "game/ui/RegisterHUD.h"
 #include "game/ui/RegisterUI.h"
 
@@ -21,5 +23,7 @@ void RegisterAllComponents() {
     RegisterLevelObjectComponents();
     RegisterSoundComponents();
     RegisterGameUIComponents();
+    RegisterCameraComponents();
+    RegisterRagdollComponents();
     RegisterHUDComponents();
 }

@@ -65,6 +65,12 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::string& resourcePath) {
 }
 
 std::vector<std::shared_ptr<AudioClip>> AudioClip::LoadAll(const std::string& resourceFolder) {
+    // Resource paths are the game's own names: nothing may climb out of the roots.
+    for (const auto& part : std::filesystem::path(resourceFolder))
+        if (part == "..") {
+            Log::Warning("Sound folder outside the resources: " + resourceFolder);
+            return {};
+        }
     std::set<std::string> names;  // authored and generated folders may both hold clips
     for (const auto& root : {Resources::ContentDir(), Resources::GeneratedDir()}) {
         std::error_code error;

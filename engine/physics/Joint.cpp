@@ -16,6 +16,18 @@ namespace engine {
 void Joint::OnEnable() {
     world = PhysicsWorld::Get();
     if (world) PhysicsWorld::Add(world->joints, this);
+    // An authored joint rests in the pose it is enabled in, even if its bodies are moved
+    // before the first step (a ragdoll snapped onto an animation when it wakes).
+    if (!hasRest && connectedBody) CaptureRest(connectedBody->transform().Angle(), &connectedBody->transform());
+}
+
+void Joint::CaptureRest(float connectedAngleDegrees, const Transform* connected) {
+    if (autoConfigureConnectedAnchor) {
+        glm::vec3 at = transform().TransformPoint(anchor);
+        connectedAnchor = connected ? connected->InverseTransformPoint(at) : at;
+    }
+    restAngle = glm::radians(transform().Angle() - connectedAngleDegrees);
+    hasRest = true;
 }
 
 void Joint::OnDisable() {
@@ -52,14 +64,7 @@ void Joint::MakeJoint() {
     Rigidbody* other = connectedBody.get();
     if (!own || !own->body || (other && !other->body)) return;
     b2Body* otherBody = other ? other->body : world->GroundBody();
-    if (!hasRest) {
-        if (autoConfigureConnectedAnchor) {
-            glm::vec3 at = transform().TransformPoint(anchor);
-            connectedAnchor = other ? other->transform().InverseTransformPoint(at) : at;
-        }
-        restAngle = own->body->GetAngle() - otherBody->GetAngle();
-        hasRest = true;
-    }
+    if (!hasRest) CaptureRest(glm::degrees(otherBody->GetAngle()), other ? &other->transform() : nullptr);
     glm::vec2 ownScale(transform().LossyScale());
     b2Vec2 ownLocal = ToB2(glm::vec2(anchor) * ownScale);
     b2Vec2 otherLocal = ToB2(connectedAnchor);

@@ -2,7 +2,9 @@
 // Base of the joints: a joint on an object with a Rigidbody ties that body to the connected
 // body, or to the world when there is none. The simulation's joint is made before the first
 // step in which both bodies are simulated, and made again after either body was out of the
-// simulation (keeping the anchors and rest angle found the first time). Changing the
+// simulation (keeping the anchors and rest angle found the first time). The rest pose is the
+// one the joint is enabled in when its connected body is set then (authored joints), else the
+// one it is first made in. Changing the
 // connected body makes a new joint. Above its break force or torque a joint breaks: it leaves
 // the simulation, JointBreakHandler components on its object hear of it, and the component is
 // destroyed at the end of the frame.
@@ -70,7 +72,8 @@ protected:
     b2World& SimulationWorld() const;
 
     b2Joint* joint = nullptr;
-    float restAngle = 0;    // radians, connected-to-own angle when first made
+    void CaptureRest(float connectedAngleDegrees, const Transform* connected);
+    float restAngle = 0;    // radians, connected-to-own angle of the rest pose
     bool hasRest = false;
 
 private:

@@ -208,7 +208,9 @@ void Rigidbody::WriteTransform() {
 }
 
 void Rigidbody::UpdateRenderPose(float alpha) {
-    if (!interpolate) {
+    // Kinematic bodies, and bodies that code moved since the step, are drawn where they are.
+    bool moved = interpolate && glm::distance(glm::vec2(transform().Position()), syncedPosition) > teleportDistance;
+    if (!interpolate || moved) {
         transform().renderPose.reset();
         return;
     }

@@ -64,11 +64,6 @@ CanvasRenderer* EventSystem::Raycast(glm::vec2 screen) {
     return nullptr;
 }
 
-bool EventSystem::IsPointerOverUI(int pointerId) const {
-    auto it = pointers.find(pointerId);
-    return it != pointers.end() && Raycast(it->second.data.position) != nullptr;
-}
-
 void EventSystem::BeginFrame() {
     if (auto* render = Engine::Current().GetSystem<RenderSystem>()) Canvas::SetScreenSize(render->OutputSize());
     for (const engine::Pointer& pointer : Input::Pointers()) {

@@ -46,8 +46,6 @@ public:
     static std::vector<CanvasRenderer*> DrawOrder();
     // The topmost renderer at the point that accepts hits, or null.
     static CanvasRenderer* Raycast(glm::vec2 screen);
-    // Whether a pointer is over an element that accepts hits (the game ignores such touches).
-    bool IsPointerOverUI(int pointerId) const;
 
 private:
     struct Pointer {

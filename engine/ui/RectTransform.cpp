@@ -77,7 +77,8 @@ glm::mat3 RectTransform::LocalToScreen() const {
     glm::vec2 pivotInParent, size;
     Place(pivotInParent, size);
     glm::mat3 parentToScreen = parent ? parent->LocalToScreen() : glm::mat3(1);
-    return parentToScreen * Translate2D(pivotInParent) * Rotate2D(rotation) * Scale2D(scale);
+    Transform& t = transform();
+    return parentToScreen * Translate2D(pivotInParent) * Rotate2D(t.LocalAngle()) * Scale2D(glm::vec2(t.localScale));
 }
 
 glm::vec2 RectTransform::ScreenToLocal(glm::vec2 screen) const {

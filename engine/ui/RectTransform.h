@@ -1,7 +1,9 @@
 #pragma once
 // The rectangle of an interface element, laid out inside its parent's rectangle: anchors
-// (fractions of the parent), pivot, anchored position, size delta, rotation and scale.
-// Units are canvas units (1080 to the reference height on a screen-space canvas).
+// (fractions of the parent), pivot, anchored position and size delta. Rotation and scale are
+// the object's own transform (its angle about z and local scale x, y), about the pivot, so
+// animations of "angle" and "scale.x" move interface elements too. Units are canvas units
+// (1080 to the reference height on a screen-space canvas).
 #include <array>
 #include <glm/glm.hpp>
 
@@ -27,8 +29,6 @@ public:
     glm::vec2 pivot{0.5f};
     glm::vec2 anchoredPosition{0};
     glm::vec2 sizeDelta{100};
-    float rotation = 0;    // degrees, counter-clockwise, about the pivot
-    glm::vec2 scale{1};  // about the pivot; animators drive it
 
     // The rectangle in its own frame (origin at the pivot, y up).
     Rect LocalRect() const;
@@ -45,21 +45,13 @@ public:
     // The canvas whose layout this rectangle belongs to; null outside any canvas.
     Canvas* RootCanvas() const;
 
-    // Anchors to a corner or edge with a fixed offset, the common case in code.
-    void SetAnchors(glm::vec2 min, glm::vec2 max) {
-        anchorMin = min;
-        anchorMax = max;
-    }
-
     template <class T>
     static void Fields(FieldList<T>& f) {
         f.Add("anchorMin", &RectTransform::anchorMin)
             .Add("anchorMax", &RectTransform::anchorMax)
             .Add("pivot", &RectTransform::pivot)
             .Add("anchoredPosition", &RectTransform::anchoredPosition)
-            .Add("sizeDelta", &RectTransform::sizeDelta)
-            .Add("rotation", &RectTransform::rotation)
-            .Add("scale", &RectTransform::scale);
+            .Add("sizeDelta", &RectTransform::sizeDelta);
     }
 
 private:

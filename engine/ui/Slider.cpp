@@ -36,8 +36,18 @@ void Slider::OnDrag(const PointerEventData& e) {
     if (IsInteractable()) SetFromPointer(e.position);
 }
 
+RectTransform* Slider::Track() const {
+    // The handle moves inside its parent's rectangle (usually inset by half a handle); the
+    // value follows the pointer across that same rectangle.
+    for (const Ref<RectTransform>& moving : {handleRect, fillRect})
+        if (moving)
+            if (SceneObject* parent = moving->sceneObject().Parent())
+                if (auto* area = parent->GetComponent<RectTransform>()) return area;
+    return sceneObject().GetComponent<RectTransform>();
+}
+
 void Slider::SetFromPointer(glm::vec2 screen) {
-    auto* rect = sceneObject().GetComponent<RectTransform>();
+    RectTransform* rect = Track();
     if (!rect) return;
     engine::Rect r = rect->LocalRect();
     if (r.Size().x <= 0) return;

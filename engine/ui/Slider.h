@@ -1,6 +1,6 @@
 #pragma once
-// A value between minValue and maxValue set by pressing or dragging along the rectangle, left
-// to right; the fill rectangle's right anchor and the handle follow the value.
+// A value between minValue and maxValue set by pressing or dragging along its track (the
+// handle's area), left to right; the fill rectangle's right anchor and the handle follow.
 #include <vector>
 
 #include "engine/ui/RectTransform.h"
@@ -39,6 +39,7 @@ public:
     }
 
 private:
+    RectTransform* Track() const;
     void SetFromPointer(glm::vec2 screen);
     void UpdateVisuals();
 };

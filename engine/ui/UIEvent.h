@@ -10,7 +10,6 @@ class UIEvent {
 public:
     void AddListener(std::function<void(Args...)> listener) { listeners.push_back(std::move(listener)); }
     void RemoveAllListeners() { listeners.clear(); }
-    size_t Count() const { return listeners.size(); }
     void Invoke(Args... args) const {
         auto current = listeners;  // a listener may add or remove listeners
         for (auto& listener : current)

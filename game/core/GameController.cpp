@@ -8,6 +8,9 @@
 #include "engine/io/Preferences.h"
 #include "game/core/GameEvents.h"
 #include "game/core/Slowmotion.h"
+#include "game/ragdoll/PlayerController.h"
+#include "game/ui/GameCanvas.h"
+#include "game/ui/DialogWindowsController.h"
 
 using engine::Preferences;
 
@@ -33,6 +36,7 @@ void GameController::OnFailedJump() { gameState = GameState::main; }
 void GameController::OnJump() { gameState = GameState::main; }
 
 void GameController::StartGame() {
+    if (player) player->StartRunning();
     gameState = GameState::running;
     GameEvents::Raise(GameEvents::OnStartRunning);
 }
@@ -54,6 +58,8 @@ void GameController::SkipWin() {
     gameState = GameState::ended;
     GameEvents::Raise(GameEvents::OnEnd);
     GameEvents::UnregisterAllEvents();
+    GameCanvas* hud = GameCanvas::instance.get();
+    if (GetGameType() == GameType::killer && hud && hud->enemiesLeftGroup) hud->enemiesLeftGroup->SetActive(false);
     EndGame();
 }
 
@@ -68,8 +74,7 @@ void GameController::EndGame() {
 
 // The HUD is not part of every scene (tests, tools): without it there is no menu to open.
 void GameController::OpenEndMenu(int32_t reward, bool firstPass) {
-    (void)reward;
-    (void)firstPass;
+    if (GameCanvas::instance) GameCanvas::instance->OpenGameEndMenu(true, reward, firstPass);
 }
 
 int32_t GameController::CurrentLevelNumber(const std::string& defaultLevel) {
@@ -147,6 +152,11 @@ void GameController::ReloadScene() {
 void GameController::RestartLevelNoReset() {
     GameEvents::Raise(GameEvents::OnEnd);
     GameEvents::UnregisterAllEvents();
+    ReloadAfterFade();
+}
+
+void GameController::ReloadAfterFade() {
+    if (GameCanvas::instance) GameCanvas::instance->FadeLoadingScreen(true);
     engine::StartRoutine(this, command([this] { ReloadScene(); }, 0.5f));
 }
 
@@ -155,7 +165,7 @@ void GameController::RestartLevel() {
         engine::Log::Info("Restart");
         GameEvents::Raise(GameEvents::OnEnd);
         GameEvents::UnregisterAllEvents();
-        engine::StartRoutine(this, command([this] { ReloadScene(); }, 0.5f));
+        ReloadAfterFade();
     } else {
         engine::Log::Info("Reset!");
         ResetLevel();
@@ -170,4 +180,14 @@ void GameController::ResetLevel() {
     GameEvents::Raise(GameEvents::OnLevelReset);
 }
 
-void GameController::ResetGameProgress() {}
+void GameController::ResetGameProgress() {
+    DialogWindowsController* dialogs = DialogWindowsController::instance.get();
+    if (!dialogs || !dialogs->currentWindow) return;
+    VBS no{nullptr, "No", engine::Color::FromBytes(223, 62, 62), dialogs->standartButtonColor};
+    VBS yes{[this] {
+                engine::Preferences::DeleteAll();
+                GotoMenu();
+            },
+            "Yes", engine::Color::FromBytes(201, 223, 62), dialogs->standartButtonColor};
+    dialogs->currentWindow->SetWindow("Are you sure you want to reset game progress?", 2, {no, yes});
+}

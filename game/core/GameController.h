@@ -15,6 +15,7 @@ enum class GameResult : int32_t { none = 0, win = 1, fail = 2 };
 enum class LevelType : int32_t { parkour = 0, killer = 1 };
 
 class EnemyController;
+class PlayerController;
 
 class IGameController {
 public:
@@ -32,6 +33,7 @@ public:
     GameResult gameResult = GameResult::none;
     GameState gameState = GameState::beforeStart;
     int32_t levelResetsCount = 1;
+    engine::Ref<PlayerController> player;
 
     virtual GameType GetGameType() const { return GameType::none; }
     virtual void OnFailedJump();
@@ -61,7 +63,7 @@ public:
 
     template <class T>
     static void Fields(engine::FieldList<T>& f) {
-        f.Add("levelResetsCount", &GameController::levelResetsCount);
+        f.Add("levelResetsCount", &GameController::levelResetsCount).Add("player", &GameController::player);
     }
 
 protected:
@@ -73,6 +75,7 @@ protected:
     void LoadNextLevel(const std::string& mode, const std::string& scenePrefix);
     void OpenEndMenu(int32_t reward, bool firstPass);
     void ReloadScene();
+    void ReloadAfterFade();
 };
 
 template <>

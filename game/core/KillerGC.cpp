@@ -1,6 +1,7 @@
 #include "game/core/KillerGC.h"
 
 #include "engine/core/Engine.h"
+#include "game/ui/GameCanvas.h"
 
 void KillerGC::OnCreate() {
     GameController::OnCreate();
@@ -24,7 +25,12 @@ void KillerGC::NextLevel() {
 
 void KillerGC::HandleEnemyDeath(EnemyController* enemy) {
     std::erase_if(enemies, [&](const engine::Ref<EnemyController>& e) { return !e || e.get() == enemy; });
-    if (!enemies.empty()) return;
+    GameCanvas* hud = GameCanvas::instance.get();
+    if (!enemies.empty()) {
+        if (hud) hud->SetLeftEnemiesCount(static_cast<int32_t>(enemies.size()));
+        return;
+    }
+    if (hud && hud->enemiesLeftGroup) hud->enemiesLeftGroup->SetActive(false);
     gameResult = GameResult::win;
     gameState = GameState::ended;
     EndGame();

@@ -5,6 +5,7 @@
 #include "game/core/NFunc.h"
 #include "game/core/ParkourGC.h"
 #include "game/core/Slowmotion.h"
+#include "game/ragdoll/PlayerController.h"
 
 void RegisterGameCoreComponents() {
     using engine::ComponentRegistry;

@@ -5,7 +5,7 @@
 #include "engine/io/SceneLoader.h"
 #include "game/camera_sound/SoundManager.h"
 #include "game/ui/DialogWindowsController.h"
-#include "game/ui/UIFader.h"
+#include "game/ui/PanelFade.h"
 
 void DialogWindow::SetWindow(const std::string& _text, int buttonsCount, const std::vector<VBS>& vbs) {
     SoundManager::PlaySound(SoundManager::wooshSoundPreset());
@@ -45,13 +45,4 @@ void DialogWindow::HideWindow() {
     FadeAlpha(false);
 }
 
-void DialogWindow::FadeAlpha(bool inOrOut) {
-    FadeSettings s;
-    s.fadeGroupRoot = dialogWindow;
-    s.startAlpha = inOrOut ? 0 : 1;
-    s.endAlpha = inOrOut ? 1 : 0;
-    s.fadeTime = inOrOut ? 0.2f : 0.3f;
-    s.fadeExceptions = fadeExceptions;
-    s.activateRoot = inOrOut;
-    UIFader::instance()->Fade(std::move(s));
-}
+void DialogWindow::FadeAlpha(bool inOrOut) { FadePanel(dialogWindow.get(), inOrOut, 0.2f, 0.3f, fadeExceptions); }

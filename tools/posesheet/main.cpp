@@ -25,6 +25,7 @@
 #include "engine/render/RegisterRender.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/SpriteRenderer.h"
+#include "game/ragdoll/RegisterRagdoll.h"
 
 namespace {
 
@@ -103,66 +104,61 @@ struct Grid {
     int columns, rows, cell;
 };
 
-bool Draw(const Json& config, const std::vector<Entry>& entries, Grid grid, bool icons, const std::string& file) {
-    engine::Engine engine;
-    engine.AddSystem(std::make_unique<engine::AnimatorSystem>());
-    auto* render = engine.AddSystem(
-        std::make_unique<engine::RenderSystem>(grid.columns * grid.cell, grid.rows * grid.cell));
-    auto* cameraObject = engine.CreateObject("camera");
-    auto* camera = cameraObject->AddComponent<engine::Camera>();
+void AddCamera(engine::Engine& engine, Grid grid, bool icons) {
+    auto* object = engine.CreateObject("camera");
+    auto* camera = object->AddComponent<engine::Camera>();
     camera->orthographicSize = grid.rows * kCellWorld / 2;
     camera->backgroundColor = icons ? engine::Color{0, 0, 0, 1} : engine::Color::FromBytes(0xEA, 0xF2, 0xF6);
-    cameraObject->transform.localPosition = {grid.columns * kCellWorld / 2, -grid.rows * kCellWorld / 2, -10};
+    object->transform.localPosition = {grid.columns * kCellWorld / 2, -grid.rows * kCellWorld / 2, -10};
+}
 
-    engine::TemplateRef figureTemplate{config.value("figure", "")};
+// One figure per entry, posed in its cell; false when the template does not load.
+bool PlaceFigures(engine::Engine& engine, const std::string& figureTemplate, const std::vector<Entry>& entries,
+                  Grid grid, bool icons) {
     std::vector<engine::SceneObject*> figures;
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        engine::SceneObject* figure = engine::SceneBuilder::Instantiate(figureTemplate);
+        engine::SceneObject* figure = engine::SceneBuilder::Instantiate({figureTemplate});
         if (!figure) return false;
-        if (icons)
-            for (auto* sprite : figure->GetComponentsInChildren<engine::SpriteRenderer>()) sprite->color = {1, 1, 1, 1};
         figures.push_back(figure);
     }
-    engine.Frame(0);  // starts
+    engine.Frame(0);  // starts: the figures take their colours
     for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (icons)
+            for (auto* sprite : figures[i]->GetComponentsInChildren<engine::SpriteRenderer>()) sprite->color = {1, 1, 1, 1};
         int column = static_cast<int>(i) % grid.columns, row = static_cast<int>(i) / grid.columns;
         glm::vec2 centre((column + 0.5f) * kCellWorld, -(row + 0.5f) * kCellWorld + (icons ? 0 : -0.12f));
         Pose(*figures[i], entries[i], centre, icons ? 0.92f : 0.8f);
+        // The animator holds the pose through the frame that draws it.
+        figures[i]->GetComponent<engine::Animator>()->speed = 0;
     }
-    // The animators hold their poses through the frame that draws them.
-    for (auto* figure : figures) figure->GetComponent<engine::Animator>()->speed = 0;
+    return true;
+}
 
-    TTF_Font* font = icons ? nullptr : TTF_OpenFont(kFont, 15);
-    std::vector<std::shared_ptr<engine::Texture>> labels;
-    if (!icons && !font) engine::Log::Warning(std::string("posesheet: no font at ") + kFont + ", no labels");
-    if (font) {
-        render->AddScreenDrawer([&](engine::RenderSystem& r) {
-            for (std::size_t i = 0; i < entries.size(); ++i) {
-                SDL_Surface* text = TTF_RenderUTF8_Blended(font, entries[i].label.c_str(), SDL_Color{30, 30, 40, 255});
-                if (!text) continue;
-                labels.push_back(engine::Texture::FromSurface(text));
-                glm::vec2 at((static_cast<int>(i) % grid.columns) * grid.cell + 8.0f,
-                             (static_cast<int>(i) / grid.columns) * grid.cell + 6.0f);
-                glm::vec2 size(text->w, text->h);
-                SDL_FreeSurface(text);
-                r.DrawQuad(labels.back().get(), {at, at + glm::vec2(size.x, 0), at + size, at + glm::vec2(0, size.y)},
-                           engine::kFullUvs, {1, 1, 1, 1});
-                glm::vec2 cell(static_cast<float>((static_cast<int>(i) % grid.columns) * grid.cell),
-                               static_cast<float>((static_cast<int>(i) / grid.columns) * grid.cell));
-                r.DrawLine(cell, cell + glm::vec2(grid.cell, 0), {0.7f, 0.75f, 0.8f, 1});
-                r.DrawLine(cell, cell + glm::vec2(0, grid.cell), {0.7f, 0.75f, 0.8f, 1});
-            }
-            r.Flush();
-        });
+// Each cell's label in its top-left corner, and the cell's frame.
+void DrawLabels(engine::RenderSystem& r, TTF_Font* font, const std::vector<Entry>& entries, Grid grid,
+                std::vector<std::shared_ptr<engine::Texture>>& keep) {
+    engine::Color line{0.7f, 0.75f, 0.8f, 1};
+    float edge = static_cast<float>(grid.cell - 1);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        glm::vec2 cell(static_cast<float>((static_cast<int>(i) % grid.columns) * grid.cell),
+                       static_cast<float>((static_cast<int>(i) / grid.columns) * grid.cell));
+        r.DrawLine(cell, cell + glm::vec2(edge, 0), line);
+        r.DrawLine(cell, cell + glm::vec2(0, edge), line);
+        r.DrawLine(cell + glm::vec2(edge, 0), cell + glm::vec2(edge), line);
+        r.DrawLine(cell + glm::vec2(0, edge), cell + glm::vec2(edge), line);
+        SDL_Surface* text = TTF_RenderUTF8_Blended(font, entries[i].label.c_str(), SDL_Color{30, 30, 40, 255});
+        if (!text) continue;
+        keep.push_back(engine::Texture::FromSurface(text));
+        glm::vec2 at = cell + glm::vec2(8, 6), size(text->w, text->h);
+        SDL_FreeSurface(text);
+        r.DrawQuad(keep.back().get(), {at, at + glm::vec2(size.x, 0), at + size, at + glm::vec2(0, size.y)},
+                   engine::kFullUvs, {1, 1, 1, 1});
     }
-    engine.Frame(0);
-    labels.clear();
-    if (font) TTF_CloseFont(font);
+    r.Flush();
+}
 
-    std::filesystem::create_directories(std::filesystem::path(file).parent_path());
-    if (!render->SaveScreenshot(file)) return false;
-    if (!icons) return true;
-    // White figures on black: brightness becomes the alpha of a white silhouette.
+// White figures on black: brightness becomes the alpha of a white silhouette.
+bool MakeSilhouette(const std::string& file) {
     SDL_Surface* loaded = IMG_Load(file.c_str());
     if (!loaded) return false;
     SDL_Surface* target = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
@@ -181,6 +177,26 @@ bool Draw(const Json& config, const std::vector<Entry>& entries, Grid grid, bool
     bool saved = IMG_SavePNG(target, file.c_str()) == 0;
     SDL_FreeSurface(target);
     return saved;
+}
+
+// Draws the entries in a grid of cells into the PNG file.
+bool Draw(const Json& config, const std::vector<Entry>& entries, Grid grid, bool icons, const std::string& file) {
+    engine::Engine engine;
+    engine.AddSystem(std::make_unique<engine::AnimatorSystem>());
+    auto* render = engine.AddSystem(
+        std::make_unique<engine::RenderSystem>(grid.columns * grid.cell, grid.rows * grid.cell));
+    AddCamera(engine, grid, icons);
+    if (!PlaceFigures(engine, config.value("figure", ""), entries, grid, icons)) return false;
+    TTF_Font* font = icons ? nullptr : TTF_OpenFont(kFont, 15);
+    if (!icons && !font) engine::Log::Warning(std::string("posesheet: no font at ") + kFont + ", no labels");
+    std::vector<std::shared_ptr<engine::Texture>> labels;
+    if (font) render->AddScreenDrawer([&](engine::RenderSystem& r) { DrawLabels(r, font, entries, grid, labels); });
+    engine.Frame(0);
+    labels.clear();
+    if (font) TTF_CloseFont(font);
+    std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+    if (!render->SaveScreenshot(file)) return false;
+    return !icons || MakeSilhouette(file);
 }
 
 Json AtlasDescription(const std::vector<Entry>& icons, Grid grid) {
@@ -223,6 +239,7 @@ int main(int argc, char** argv) {
     engine::Resources::SetRoots(GAME_CONTENT_DIR_DEFAULT, GAME_GENERATED_DIR_DEFAULT);
     engine::RegisterRenderComponents();
     engine::RegisterAnimComponents();
+    RegisterRagdollComponents();
     TTF_Init();
     int result = Run(argv[1], argv[2]);
     TTF_Quit();

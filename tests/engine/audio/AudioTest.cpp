@@ -64,6 +64,8 @@ TEST_F(AudioTest, MissingOrBrokenClipsLogAndLoadAsNothing) {
     EXPECT_TRUE(log.Contains("Sound not found: Sounds/nothing"));
     EXPECT_FALSE(AudioClip::Load("Sounds/broken"));
     EXPECT_EQ(log.Lines().size(), 2u);
+    EXPECT_TRUE(AudioClip::LoadAll("Sounds/../../outside").empty());
+    EXPECT_TRUE(log.Contains("Sound folder outside the resources: Sounds/../../outside"));
     // Playing nothing is harmless.
     AudioSource* source = Source("Sounds/nothing");
     source->Play();

@@ -159,6 +159,9 @@ TEST_F(BodyTest, RenderPoseIsInterpolatedBetweenTheLastTwoSteps) {
     ASSERT_TRUE(ball->transform.renderPose.has_value());
     EXPECT_NEAR(ball->transform.renderPose->position.x, 0.01f, 1e-4f) << "halfway from 0 to 0.02";
     EXPECT_NEAR(ball->transform.Position().x, 0.02f, 1e-4f) << "the transform holds the last step";
+    ball->transform.SetPosition({3, 0, 0});
+    engine.Frame(0.005);
+    EXPECT_FALSE(ball->transform.renderPose.has_value()) << "a body moved by code is drawn where it is";
     Body(ball)->isKinematic = true;
     Step();
     EXPECT_FALSE(ball->transform.renderPose.has_value()) << "kinematic bodies are drawn where they are";

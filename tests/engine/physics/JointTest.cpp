@@ -169,6 +169,29 @@ TEST_F(JointTest, ReconnectionAfterDeactivationKeepsTheRestAngle) {
     EXPECT_NEAR(hinge->angle(), 0, 1) << "the spring turns it back to the pose it was made in";
 }
 
+TEST_F(JointTest, AnAuthoredJointRestsInThePoseItWasEnabledInEvenIfMovedBeforeTheFirstStep) {
+    // Two limbs built in line, enabled together (a ragdoll waking), then the lower one is
+    // snapped to 40 degrees before any step: the joint's zero stays the authored pose.
+    SceneObject* upper = engine.CreateObject("upper");
+    upper->SetActive(false);
+    auto* upperBody = upper->AddComponent<Rigidbody>();
+    upperBody->isKinematic = true;
+    upper->AddComponent<CapsuleCollider>()->height = 0.4f;
+    SceneObject* lower = engine.CreateObject("lower", upper);
+    lower->transform.localPosition = {0, -0.4f, 0};
+    lower->AddComponent<Rigidbody>()->useGravity = false;
+    lower->AddComponent<CapsuleCollider>()->height = 0.4f;
+    auto* hinge = lower->AddComponent<HingeJoint>();
+    hinge->connectedBody = upperBody;
+    hinge->anchor = {0, 0.2f, 0};
+    upper->SetActive(true);
+    float a = glm::radians(40.0f);  // turned about the hinge point at (0, -0.2)
+    lower->transform.SetAngle(40);
+    lower->transform.SetPosition({0.2f * std::sin(a), -0.2f - 0.2f * std::cos(a), 0});
+    Step();
+    EXPECT_NEAR(hinge->angle(), 40, 1);
+}
+
 TEST_F(JointTest, SliderMovesAlongItsAxisOnlyAndTakesANewConnectedBody) {
     SceneObject* car = Ball({0, 0}, 0.1f, 1);
     auto* slider = car->AddComponent<SliderJoint>();

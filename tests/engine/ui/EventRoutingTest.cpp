@@ -1,9 +1,11 @@
 // Pointer routing: topmost hit, blocked and non-interactable controls, enter and exit,
 // drag deltas, one finger per control; and the controls' handlers.
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "UIFixture.h"
+#include "engine/render/InputSystem.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Slider.h"
@@ -265,6 +267,44 @@ TEST_F(EventRoutingTest, ScrollListDragsGlidesAndStopsAtItsEnds) {
     EXPECT_NEAR(contentRect->anchoredPosition.y, 0, 1e-3);
     Pointer(PointerPhase::move, At(500, 5000));  // and far up, the bottom at the bottom
     EXPECT_NEAR(contentRect->anchoredPosition.y, 900, 1e-3);
+}
+
+}  // namespace
+
+namespace {
+
+// Touches a finger down and up in the frame's input phase, after the input system has polled.
+struct FingerTapper : EngineSystem {
+    InputSystem* input = nullptr;
+    std::optional<glm::vec2> tapAt;
+    void BeginFrame() override {
+        if (!tapAt) return;
+        input->State().PointerDown(2, *tapAt);
+        input->State().PointerUp(2, *tapAt);
+        tapAt.reset();
+    }
+};
+
+TEST(EventSystemInput, TheFramesPointersComeFromInput) {
+    Engine engine;
+    Canvas::SetScreenSize({1920, 1080});
+    auto* input = engine.AddSystem(std::make_unique<InputSystem>());
+    auto* tapper = engine.AddSystem(std::make_unique<FingerTapper>());
+    tapper->input = input;
+    engine.AddSystem(std::make_unique<EventSystem>());
+    SceneObject* canvas = engine.CreateObject("Canvas");
+    canvas->AddComponent<Canvas>();
+    canvas->AddComponent<RectTransform>();
+    SceneObject* o = engine.CreateObject("Pad", canvas);
+    o->AddComponent<RectTransform>()->sizeDelta = {200, 200};  // centred on the screen
+    o->AddComponent<Image>();
+    auto* recorder = o->AddComponent<PointerRecorder>();
+    engine.Frame(0.02);
+    tapper->tapAt = glm::vec2(960, 540);
+    engine.Frame(0.02);
+    EXPECT_EQ(recorder->events, (Events{"enter", "down", "up", "click", "exit"}));
+    engine.Frame(0.02);  // the finger is gone: nothing more
+    EXPECT_EQ(recorder->events.size(), 5u);
 }
 
 }  // namespace

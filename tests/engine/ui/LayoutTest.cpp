@@ -61,7 +61,7 @@ TEST_F(LayoutTest, StretchedAnchorsFollowTheParentWithInsets) {
 TEST_F(LayoutTest, RotationAndScaleTurnAboutThePivotAndReachChildren) {
     SceneObject* parent = Box("Parent", {960, 540}, {200, 100});
     auto* rect = parent->GetComponent<RectTransform>();
-    rect->scale = {2, 2};
+    parent->transform.localScale = {2, 2, 1};
     Rect bounds = rect->ScreenBounds();
     EXPECT_NEAR(bounds.Size().x, 400, 1e-3);
     EXPECT_NEAR(bounds.Center().x, 960, 1e-3);
@@ -69,7 +69,7 @@ TEST_F(LayoutTest, RotationAndScaleTurnAboutThePivotAndReachChildren) {
     SceneObject* child = Box("Child", {0, 0}, {10, 10}, parent);
     auto* childRect = child->GetComponent<RectTransform>();
     childRect->anchorMin = childRect->anchorMax = {1, 0.5f};  // the parent's right edge
-    rect->rotation = 90;
+    parent->transform.SetLocalAngle(90);
     Rect childBounds = childRect->ScreenBounds();
     // Turned a quarter counter-clockwise, the right edge is now above the centre (screen y up is -y).
     EXPECT_NEAR(childBounds.Center().x, 960, 1e-3);

@@ -1,0 +1,3 @@
+#pragma once
+// Registers the camera's component types.
+void RegisterCameraComponents();

@@ -1,0 +1,59 @@
+#pragma once
+// The level's player: ties the animated figure and the physical ragdoll together and hands
+// over between them at the jump; turns the charge into the jump force, forwards the rotate
+// input, starts stunts, plays the finish slow motion and puts everything back at a reset.
+#include <string>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/Registry.h"
+#include "game/camera_sound/CameraFollow.h"
+
+namespace SARSystem {
+class SARActor;
+}
+class StickmanAnimator;
+
+class PlayerController : public engine::Component {
+public:
+    static inline engine::Ref<PlayerController> instance;
+
+    engine::Ref<SARSystem::SARActor> stickmanPhysics;
+    engine::Ref<StickmanAnimator> stickmanAnim;
+    engine::Ref<CameraFollow> cameraFollow;
+    float maxJumpFoce = 700;
+    glm::vec2 minMaxJumpForce{0, 100000};
+    float torqueForce = 3;
+    float skinSkillDamageModificator = 1;
+
+    void StartRunning();
+    void DoJump(glm::vec3 direction, float forcePercent);
+    void GetControlls(float controllDirection);
+    void Ungrab();
+    void ShowUngrabButton(bool show);
+    void SetCameraTarget(engine::SceneObject* _target);
+    void ActivateStunt(const std::string& stuntName);
+    void ActivateDefaultStunt();
+    void CopyPhysicsToDummy();
+
+    void OnJump();
+    void OnJumpFailed();
+    void OnGameEnd();
+    void OnLevelReset();
+
+    void OnCreate() override;
+    void OnStart() override;
+    void OnUpdate() override;
+
+    template <class T>
+    static void Fields(engine::FieldList<T>& f) {
+        f.Add("stickmanPhysics", &PlayerController::stickmanPhysics).Add("stickmanAnim", &PlayerController::stickmanAnim);
+        f.Add("cameraFollow", &PlayerController::cameraFollow).Add("maxJumpFoce", &PlayerController::maxJumpFoce);
+        f.Add("minMaxJumpForce", &PlayerController::minMaxJumpForce).Add("torqueForce", &PlayerController::torqueForce);
+    }
+
+private:
+    // The torso of the animated figure or of the ragdoll.
+    engine::SceneObject* AnimatedSpine() const;
+    engine::SceneObject* PhysicsSpine() const;
+};

@@ -1,0 +1,3 @@
+#pragma once
+// Registers the ragdoll's component types with the component registry.
+void RegisterRagdollComponents();

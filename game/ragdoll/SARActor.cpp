@@ -1,0 +1,269 @@
+#include "game/ragdoll/SARActor.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/anim/Animator.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/io/Preferences.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/HingeJoint.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
+#include "game/camera_sound/SoundManager.h"
+#include "game/ragdoll/PlayerController.h"
+#include "game/ragdoll/StickmanAnimator.h"
+
+using engine::Time;
+
+namespace SARSystem {
+namespace {
+
+float Now() { return static_cast<float>(Time::GameTime()); }
+
+bool Moveable(const engine::Ref<SARLimb>& limb) { return limb && limb->limbType == SARLimbType::moveable; }
+
+void PlayFromBank(const std::vector<std::shared_ptr<engine::AudioClip>>& bank, int index, float pitch, float volume) {
+    if (index < 0 || index >= static_cast<int>(bank.size())) return;
+    SoundManager::PlaySound(SoundPlaySettings{pitch, volume, bank[index]});
+}
+
+}  // namespace
+
+void SARActor::OnCreate() {
+    // Snapshot the authored pose when the scene gives none: level reset returns to it.
+    if (limbsStartInfo.size() < limbs.size()) {
+        limbsStartInfo.clear();
+        for (auto& limb : limbs) limbsStartInfo.push_back(limb ? TransformInfo(limb->transform()) : TransformInfo());
+    }
+}
+
+void SARActor::jfs(JointsFrequencyState value) {
+    if (value == _jfs) return;
+    _jfs = value;
+    ApplyStiffnessState();
+}
+
+void SARActor::ApplyStiffnessState() {
+    if (playerController && playerController->stickmanAnim && playerController->stickmanAnim->anim)
+        playerController->stickmanAnim->anim->CrossFade(std::string(engine::EnumName(_jfs)) + "_hjs", 0.5f, 2, 0.1f);
+}
+
+bool SARActor::isGrabbing() const {
+    return std::any_of(grabLimbs.begin(), grabLimbs.end(), [](const GrabLimb& h) { return h.state == GrabLimbState::grab; });
+}
+
+void SARActor::OnUpdate() {
+    if (!doSimulation) return;
+    isGrounded = GroundTest();
+    if (useJointsFrequencyStates) ChooseStiffnessState();
+    if (useAutoGrab) GrabScan();
+    if (applyHingeJointSettings) ApplyHingeSettings();
+    StepLimbs();
+    if (accelerateBody) OrientationTorque();
+}
+
+bool SARActor::GroundTest() {
+    for (auto& limb : limbs) {
+        if (!limb || !limb->isTouchingGround) continue;
+        if (!isGrounded) lastGroundTouchTime = Now();
+        return true;
+    }
+    if (isGrounded) lastUngroundTime = Now();
+    return false;
+}
+
+void SARActor::ChooseStiffnessState() {
+    JointsFrequencyState state = _jfs;
+    if (isGrabbing()) {
+        state = JointsFrequencyState::air_0;
+    } else if (isGrounded) {
+        float t = Now() - lastGroundTouchTime - 0.5f * switchGroundAirDelay;
+        if (ground_0TimeAmount < t && t < ground_1TimeAmount) state = JointsFrequencyState::ground_0;
+        else if (ground_1TimeAmount < t && t < ground_2TimeAmount) state = JointsFrequencyState::ground_1;
+        else if (t > ground_2TimeAmount) state = JointsFrequencyState::ground_2;
+    } else {
+        float t = Now() - lastUngroundTime - switchGroundAirDelay;
+        if (air_0TimeAmount < t && t < air_1TimeAmount) state = JointsFrequencyState::air_0;
+        else if (air_1TimeAmount < t && t < air_2TimeAmount) state = JointsFrequencyState::air_1;
+        else if (t > air_2TimeAmount) state = JointsFrequencyState::air_2;
+    }
+    jfs(state);
+}
+
+void SARActor::ApplyHingeSettings() {
+    for (auto& limb : limbs) {
+        if (!Moveable(limb) || !limb->targetLimb() || !limb->hj()) continue;
+        limb->hj()->spring.spring = limb->targetLimb()->springForce;
+        limb->hj()->spring.damper = limb->targetLimb()->damping;
+    }
+}
+
+void SARActor::StepLimbs() {
+    for (auto& limb : limbs) {
+        if (!Moveable(limb)) continue;
+        if (applyMotionForce && limb->rb()) limb->rb()->AddForce(addMotionForce * Time::DeltaTime());
+        limb->StepJointSimulation();
+    }
+}
+
+void SARActor::OrientationTorque() {
+    if (!isGrounded || !accelerationLimb || !accelerationLimb->target) return;
+    glm::vec3 right = accelerationLimb->transform().Right();
+    glm::vec3 up = accelerationLimb->target->transform.Up() * accelerateAngleModifyValue;
+    // The signed angle from the limb's right vector to the bone's up vector, in (-180, 180].
+    float r = glm::degrees(std::atan2(right.x * up.y - right.y * up.x, glm::dot(glm::vec2(right), glm::vec2(up))));
+    if (r <= -180) r += 360;
+    if (auto* body = accelerationLimb->rb()) {
+        body->maxAngularVelocity = 750;
+        body->AddRelativeTorque({0, 0, r * torquePower * additionalTorquePower * skinSkillRotateTorqueMultiplier});
+    }
+    float k = std::abs(1 - std::abs(r / 180));
+    for (auto& limb : dragAccelerationLimbs) {
+        if (!limb || !limb->rb()) continue;
+        limb->rb()->drag = k * dragForce;
+        limb->rb()->angularDrag = k * angularDragForce;
+    }
+}
+
+void SARActor::AddForceToLimbs(const glm::vec3& force) {
+    for (auto& limb : limbs)
+        if (Moveable(limb) && limb->rb()) limb->rb()->AddForce(force);
+}
+
+void SARActor::AddTorqueToLimbs(const glm::vec3& torque) {
+    for (auto& limb : limbs)
+        if (Moveable(limb) && limb->rb()) limb->rb()->AddTorque(torque);
+}
+
+void SARActor::AddControllTorque(float controllDirection) {
+    bool hanging = isGrabbing();
+    float torqueForce = playerController ? playerController->torqueForce : 3;
+    AddTorqueToLimbs(hanging ? glm::vec3(0, 0, 1) : glm::vec3(0, 0, -torqueForce * controllDirection));
+    // While hanging the input swings the body sideways instead of turning it.
+    if (hanging) AddForceToLimbs(glm::vec3(1, 0, 0) * controllDirection * grabSwingForce * 0.5f);
+}
+
+SARLimb* SARActor::GetLimb(const std::string& name) const {
+    for (auto& limb : limbs)
+        if (limb && limb->limbName == name) return limb.get();
+    return nullptr;
+}
+
+std::vector<engine::Transform*> SARActor::GetLimbs() {
+    std::vector<engine::Transform*> result;
+    for (auto& limb : outfitLimbs) result.push_back(limb ? &limb->transform : nullptr);
+    return result;
+}
+
+int SARActor::GetLimbID(const engine::Transform* limb) {
+    for (size_t i = 0; i < outfitLimbs.size(); ++i)
+        if (outfitLimbs[i] && &outfitLimbs[i]->transform == limb) return static_cast<int>(i);
+    return -1;
+}
+
+void SARActor::LevelReset() {
+    for (size_t i = 0; i < limbs.size(); ++i) {
+        SARLimb* limb = limbs[i].get();
+        if (!limb) continue;
+        if (limb->rb()) limb->rb()->isKinematic = true;
+        if (i < limbsStartInfo.size()) limbsStartInfo[i].Apply(limb->transform());
+        if (limb->limbSpriteRenderer) limb->limbSpriteRenderer->color = limb->normalColor;
+    }
+    sceneObject().SetActive(false);
+}
+
+void SARActor::OnCopiedToDummy() {
+    skinSkillRotateTorqueMultiplier = engine::Preferences::GetFloat("skinRotateForceMultiplier", 1);
+    // Applied whatever the previous state was.
+    _jfs = JointsFrequencyState::ground_0;
+    ApplyStiffnessState();
+    lastGroundTouchTime = 0;
+    isGrounded = false;
+    lastUngroundTime = Now();
+}
+
+void SARActor::GrabScan() {
+    bool holding = false;
+    for (GrabLimb& hand : grabLimbs) {
+        if (hand.state == GrabLimbState::grab) {
+            if (!hand.connectionHJ) hand.state = GrabLimbState::none;
+            else holding = true;
+            continue;
+        }
+        TryGrab(hand);
+    }
+    if (playerController) playerController->ShowUngrabButton(holding);
+}
+
+bool SARActor::TryGrab(GrabLimb& hand) {
+    if (!hand.grabPoint || !hand.limb) return false;
+    glm::vec3 point = hand.grabPoint->transform.Position();
+    auto found = engine::Physics::OverlapCircle(glm::vec2(point), grabRadius, grabMask);
+    if (found.empty()) return false;
+    engine::Collider* collider = found.front();
+    engine::SceneObject& object = collider->sceneObject();
+    auto rootOf = [](const engine::SceneObject* o) {
+        while (o && o->Parent()) o = o->Parent();
+        return o;
+    };
+    if (Now() <= hand.lastGrabTime + onGrabLostDelay && hand.lastGrabObject &&
+        rootOf(&object) == rootOf(hand.lastGrabObject.get()))
+        return false;
+    hand.lastGrabObject = &object;
+    glm::vec3 closest = engine::Physics::ClosestPoint(point, *collider);
+    auto* body = object.GetComponent<engine::Rigidbody>();
+    if (!body) {
+        body = object.AddComponent<engine::Rigidbody>();
+        body->isKinematic = true;
+    }
+    auto* joint = hand.limb->sceneObject().AddComponent<engine::HingeJoint>();
+    joint->autoConfigureConnectedAnchor = false;
+    joint->connectedBody = body;
+    joint->anchor = hand.limb->transform().InverseTransformPoint(point);
+    joint->connectedAnchor = object.transform.InverseTransformPoint(closest);
+    joint->breakForce = grabBreakForce;
+    joint->breakTorque = grabBreakTorque;
+    hand.connectionHJ = joint;
+    hand.state = GrabLimbState::grab;
+    hand.lastGrabTime = Now();
+    return true;
+}
+
+void SARActor::Ungrab() {
+    for (GrabLimb& hand : grabLimbs) {
+        if (!hand.connectionHJ) continue;
+        hand.lastGrabTime = Now();
+        engine::Destroy(hand.connectionHJ.get());
+        hand.connectionHJ = nullptr;
+    }
+}
+
+void SARActor::GetLimbImpact(LimbImpactInfo info) {
+    float d = info.GetDamageValue();
+    float m = minHitThreshold, M = maxHitDamage;
+    float p = (d - m) / (M - m);
+    if (m < d && d < M && info.limb) info.limb->HitColorAnimation(p, engine::Color{0.8f, 0.2f, 0.2f, 1});
+    if (useAdvancedImpactSimulations) PlayImpactSounds(d);
+}
+
+void SARActor::PlayImpactSounds(float d) {
+    float m = minHitThreshold;
+    float effects = std::clamp(engine::Preferences::GetFloat("effectsVolume", 1), 0.0f, 1.0f);
+    if (d > 1.8f * m && Now() > lastImpactSoundTime + impactSoundsThreshold) {
+        lastImpactSoundTime = Now();
+        float volume = engine::Random::Range(0.075f, 0.15f) * effects;
+        float pitch = engine::Random::Range(0.8f, 1.2f);
+        PlayFromBank(SoundManager::impactSounds(), SoundManager::currentImpactSoundID(), pitch, volume);
+    }
+    if (d > 3 * m && Now() > lastScreamSoundTime + screamSoundsThreshold && engine::Random::Range(0, 6) >= 4) {
+        lastScreamSoundTime = Now();
+        float volume = engine::Random::Range(0.1f, 0.25f) * effects;
+        float pitch = engine::Random::Range(0.7f, 1.4f);
+        PlayFromBank(SoundManager::screamSounds(), SoundManager::currentScreamSoundID(), pitch, volume);
+    }
+}
+
+}  // namespace SARSystem

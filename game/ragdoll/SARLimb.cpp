@@ -1,0 +1,91 @@
+#include "game/ragdoll/SARLimb.h"
+
+#include <algorithm>
+
+#include "engine/fx/ColorTweens.h"
+
+namespace SARSystem {
+
+engine::Rigidbody* SARLimb::rb() {
+    if (!_rb) _rb = sceneObject().GetComponent<engine::Rigidbody>();
+    return _rb.get();
+}
+
+engine::HingeJoint* SARLimb::hj() {
+    if (!_hj) {
+        engine::Rigidbody* body = rb();
+        _hj = body ? body->sceneObject().GetComponent<engine::HingeJoint>() : nullptr;
+    }
+    return _hj.get();
+}
+
+SARTargetLimb* SARLimb::targetLimb() {
+    if (!_targetLimb && target) _targetLimb = target->GetComponent<SARTargetLimb>();
+    return _targetLimb.get();
+}
+
+float SARLimb::TargetAngle() const {
+    if (!target) return 0;
+    float angle = engine::AngleOf(target->transform.localRotation);
+    return angle < 0 ? angle + 360 : angle;
+}
+
+float SARLimb::currentRotationOffset() const {
+    if (!switchOffsetSign || TargetAngle() <= switchOffsetLimit) return startRotationOffset;
+    return startRotationOffset - switchOffsetSignModificator * 360.0f;
+}
+
+void SARLimb::StepJointSimulation() {
+    engine::HingeJoint* joint = hj();
+    if (!joint || !target) return;
+    engine::JointSpring spring = joint->spring;
+    spring.targetPosition = TargetAngle() - 90 + currentRotationOffset();
+    joint->spring = spring;
+}
+
+void SARLimb::ClipToTarget() {
+    engine::SceneObject& self = sceneObject();
+    beforeClipParent = self.Parent();
+    SARTargetLimb* bone = targetLimb();
+    if (engine::SceneObject* graphics = bone ? bone->limbGraphics.get() : nullptr) {
+        self.SetParent(graphics, true);
+        self.transform.localRotation = engine::RotationZ(onClipAngleOffset);
+        self.transform.localPosition = glm::vec3(0);
+        self.SetParent(beforeClipParent.get(), true);
+    }
+    if (engine::Rigidbody* body = rb()) {
+        body->isKinematic = false;
+        body->SetVelocity(glm::vec3(0));
+        body->SetAngularVelocity(glm::vec3(0));
+        body->WakeUp();
+    }
+}
+
+void SARLimb::HitColorAnimation(float damagePercent, engine::Color endColor) {
+    engine::SpriteRenderer* renderer = limbSpriteRenderer.get();
+    if (!renderer) return;
+    engine::ColorTweens::StopAll(*renderer, true);
+    engine::Color flash = engine::Color::Lerp(normalColor, endColor, std::clamp(damagePercent, 0.0f, 1.0f));
+    renderer->color = flash;
+    engine::ColorTweens::Start(*renderer, flash, normalColor, std::max(0.3f + 0.3f * damagePercent, 0.0f));
+}
+
+bool SARLimb::IsGround(int layer) const {
+    if (layer < 0 || layer >= 32) return false;
+    return (groundMask.value | (1u << layer)) == groundMask.value;
+}
+
+void SARLimb::OnCollisionBegin(const engine::Collision& collision) {
+    LimbImpactInfo info;
+    info.limb = this;
+    info.collision = collision;
+    info.limbDamagePercent = 1;  // the player's limbs all weigh the same
+    if (ILimbImpactGetter* owner = root.get()) owner->GetLimbImpact(info);
+    if (IsGround(collision.otherLayer)) isTouchingGround = true;
+}
+
+void SARLimb::OnCollisionEnd(const engine::Collision& collision) {
+    if (IsGround(collision.otherLayer)) isTouchingGround = false;
+}
+
+}  // namespace SARSystem

@@ -1,0 +1,75 @@
+#pragma once
+// A physical limb of the ragdoll: its hinge spring follows the animated bone `target`, it can
+// be snapped onto the animated pose, it reports its impacts to the ragdoll and keeps a flag
+// of ground contact, and it flashes when hit.
+#include <string>
+
+#include "engine/core/Color.h"
+#include "engine/core/Registry.h"
+#include "engine/physics/HingeJoint.h"
+#include "engine/physics/LayerMask.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/SpriteRenderer.h"
+#include "game/ragdoll/ILimbImpactGetter.h"
+#include "game/ragdoll/SARLimbType.h"
+#include "game/ragdoll/SARTargetLimb.h"
+
+namespace SARSystem {
+
+class SARLimb : public engine::Component {
+public:
+    engine::Ref<ILimbImpactGetter> root;  // the ragdoll (SARActor) that owns this limb
+    std::string limbName;
+    SARLimbType limbType = SARLimbType::moveable;
+    engine::Ref<engine::Rigidbody> _rb;
+    engine::Ref<engine::HingeJoint> _hj;
+    engine::Ref<engine::SceneObject> target;  // the animated bone followed
+    engine::Ref<SARTargetLimb> _targetLimb;
+    bool switchOffsetSign = false;
+    int32_t switchOffsetSignModificator = 1;
+    float switchOffsetLimit = 180;
+    float startRotationOffset = 0;
+    engine::LayerMask groundMask;
+    bool isTouchingGround = false;
+    float gettingDamagePercent = 1;
+    float onClipAngleOffset = 0;
+    engine::Ref<engine::SceneObject> beforeClipParent;
+    engine::Color normalColor;
+    engine::Ref<engine::SpriteRenderer> limbSpriteRenderer;
+
+    template <class T>
+    static void Fields(engine::FieldList<T>& f) {
+        f.Add("root", &SARLimb::root).Add("limbName", &SARLimb::limbName).Add("limbType", &SARLimb::limbType);
+        f.Add("target", &SARLimb::target).Add("switchOffsetSign", &SARLimb::switchOffsetSign);
+        f.Add("switchOffsetSignModificator", &SARLimb::switchOffsetSignModificator);
+        f.Add("switchOffsetLimit", &SARLimb::switchOffsetLimit);
+        f.Add("startRotationOffset", &SARLimb::startRotationOffset).Add("groundMask", &SARLimb::groundMask);
+        f.Add("gettingDamagePercent", &SARLimb::gettingDamagePercent);
+        f.Add("onClipAngleOffset", &SARLimb::onClipAngleOffset).Add("normalColor", &SARLimb::normalColor);
+        f.Add("limbSpriteRenderer", &SARLimb::limbSpriteRenderer);
+    }
+
+    // Cached look-ups: the body and hinge on this object, the target limb on `target`.
+    engine::Rigidbody* rb();
+    engine::HingeJoint* hj();
+    SARTargetLimb* targetLimb();
+    // Degrees added to the spring target; takes the bone past 0°/360° without a jump.
+    float currentRotationOffset() const;
+
+    // Aims the hinge spring at the target bone's pose (once per frame, by the ragdoll).
+    void StepJointSimulation();
+    // Snaps the limb onto its bone's sprite, awake and at rest.
+    void ClipToTarget();
+    // Blushes towards endColor by damagePercent, then fades back to normalColor.
+    void HitColorAnimation(float damagePercent, engine::Color endColor);
+
+    void OnCollisionBegin(const engine::Collision& collision) override;
+    void OnCollisionEnd(const engine::Collision& collision) override;
+
+private:
+    // The target bone's local angle about z, in [0, 360).
+    float TargetAngle() const;
+    bool IsGround(int layer) const;
+};
+
+}  // namespace SARSystem
