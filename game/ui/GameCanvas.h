@@ -17,6 +17,9 @@
 #include "game/core/ILevelResetable.h"
 #include "game/ui/IUIFadable.h"
 
+namespace SARSystem {
+class SARActor;
+}
 class GameEndMenu;
 class RandomCoins;
 class SettingsMenu;
@@ -105,6 +108,8 @@ public:
     void LeftControllerReleased() { controllerDirection = 0; }
     void RightControllerReleased() { controllerDirection = 0; }
     void ShowUngrabButton(bool show);
+    void Ungrab();
+    void ForceJump();
 
     void OpenWeaponMenu(bool open);
     void OpenStuntsMenu(bool open);
@@ -154,6 +159,8 @@ public:
             .Add("fadeExceptions", &GameCanvas::fadeExceptions);
         f.Message("RestartLevelButtonAction", &GameCanvas::RestartLevelButtonAction)
             .Message("ShowPauseMenu", &GameCanvas::ShowPauseMenu)
+            .Message("Ungrab", &GameCanvas::Ungrab)
+            .Message("ForceJump", &GameCanvas::ForceJump)
             .Message("LeftControllerPressed", &GameCanvas::LeftControllerPressed)
             .Message("RightControllerPressed", &GameCanvas::RightControllerPressed)
             .Message("LeftControllerReleased", &GameCanvas::LeftControllerReleased)
@@ -167,6 +174,7 @@ public:
 private:
     void OpenShop(const engine::Ref<engine::Component>& shop);
     void UpdateRestartShine();
+    SARSystem::SARActor* PlayerRagdoll() const;
     engine::Routine HideStartButtonLater(float delay);
 
     engine::RoutineHandle hideStartButtonRoutine;
