@@ -10,6 +10,12 @@ bool ParseNumber(const std::string& text, N& out) {
     return error == std::errc() && end == text.data() + text.size();
 }
 
+bool ParseSize(const std::string& text, int& width, int& height) {
+    size_t x = text.find('x');
+    return x != std::string::npos && ParseNumber(text.substr(0, x), width) && ParseNumber(text.substr(x + 1), height) &&
+           width > 0 && height > 0 && width <= 8192 && height <= 8192;
+}
+
 }  // namespace
 
 AppOptions ParseOptions(const std::vector<std::string>& args) {
@@ -49,6 +55,9 @@ AppOptions ParseOptions(const std::vector<std::string>& args) {
                 options.screenshotDir = *dir;
         } else if (flag == "--input") {
             if (auto* v = value()) options.inputFile = *v;
+        } else if (flag == "--size") {
+            if (auto* v = value(); v && !ParseSize(*v, options.width, options.height))
+                options.error = "--size takes WIDTHxHEIGHT in pixels";
         } else {
             options.error = "unknown flag " + flag;
         }
@@ -61,5 +70,6 @@ AppOptions ParseOptions(const std::vector<std::string>& args) {
 
 std::string UsageText() {
     return "usage: game [--headless] [--scene NAME] [--frames N] [--dt SECONDS] [--seed N] [--prefs-dir DIR]\n"
-           "            [--screenshot FILE.png] [--screenshot-every K DIR] [--input FILE]\n";
+           "            [--screenshot FILE.png] [--screenshot-every K DIR] [--input FILE]\n"
+           "            [--size WIDTHxHEIGHT]\n";
 }

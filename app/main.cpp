@@ -64,14 +64,14 @@ int Run(const AppOptions& options) {
 
     // Headless, or without a display, the frames are drawn off screen all the same.
     Window window;  // outlives the engine and its renderer
-    bool windowed = !options.headless && window.Open(1280, 720, "Ragdoll");
+    bool windowed = !options.headless && window.Open(options.width, options.height, "Ragdoll");
     engine::Engine engine;
     auto* input = engine.AddSystem(std::make_unique<engine::InputSystem>());
     if (!options.inputFile.empty()) input->SetScript(engine::InputScript::Load(options.inputFile));
     engine.AddSystem(std::make_unique<engine::PhysicsWorld>());
     engine.AddSystem(std::make_unique<engine::AnimatorSystem>());
     auto* render = engine.AddSystem(windowed ? std::make_unique<engine::RenderSystem>(window.Handle())
-                                             : std::make_unique<engine::RenderSystem>());
+                                             : std::make_unique<engine::RenderSystem>(options.width, options.height));
     engine.AddSystem(std::make_unique<engine::EventSystem>(render));
     engine.AddSystem(std::make_unique<engine::AudioSystem>(options.headless ? engine::AudioOutput::none
                                                                             : engine::AudioOutput::device));

@@ -73,7 +73,8 @@ std::unique_ptr<Scene> SceneBuilder::BuildScene(const std::string& name, int bui
                     scene->roots.push_back(std::move(object));
                 }
             }
-            context.RunDeferred();
+            // A failed object is already gone: its references must not be resolved.
+            if (!context.Failed()) context.RunDeferred();
         }
     }
     if (context.Failed()) {
@@ -85,7 +86,7 @@ std::unique_ptr<Scene> SceneBuilder::BuildScene(const std::string& name, int bui
 
 std::unique_ptr<SceneObject> SceneBuilder::BuildObject(const Json& json, LoadContext& context) {
     auto object = Build(json, context, 0);
-    context.RunDeferred();
+    if (!context.Failed()) context.RunDeferred();
     return context.Failed() ? nullptr : std::move(object);
 }
 
@@ -96,7 +97,7 @@ SceneObject* SceneBuilder::Instantiate(const TemplateRef& templateRef, SceneObje
     context.file = templateRef.path;
     context.scene = &engine.ActiveScene();
     auto object = BuildTemplate(templateRef.path, context, 0);
-    context.RunDeferred();
+    if (!context.Failed()) context.RunDeferred();
     if (!object || context.Failed()) {
         LogFailure(context);
         return nullptr;

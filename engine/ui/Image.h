@@ -51,7 +51,7 @@ public:
     static void Fields(FieldList<T>& f) {
         CanvasRenderer::Fields(f);
         f.Add("sprite", &Image::sprite)
-            .Add("type", &Image::type)
+            .Add("imageType", &Image::type)  // "type" names the component in content
             .Add("fillMethod", &Image::fillMethod)
             .Add("fillOrigin", &Image::fillOrigin)
             .Add("fillAmount", &Image::fillAmount)

@@ -11,6 +11,9 @@
 #include "game/core/GameController.h"
 #include "game/core/KillerGC.h"
 #include "game/core/NFunc.h"
+#include "game/ragdoll/PlayerController.h"
+#include "game/ragdoll/SARActor.h"
+#include "game/ragdoll/StickmanLaunchPad.h"
 #include "game/ui/GameEndMenu.h"
 #include "game/ui/INotificationValuable.h"
 #include "game/ui/ICloseEventHandler.h"
@@ -67,7 +70,16 @@ void GameCanvas::OnStart() {
     if (controller) SetResetsCount(controller->levelResetsCount);
 }
 
-void GameCanvas::OnUpdate() { UpdateRestartShine(); }
+void GameCanvas::OnUpdate() {
+    if (controllerDirection != 0)
+        if (SARSystem::SARActor* ragdoll = PlayerRagdoll())
+            ragdoll->AddControllTorque(static_cast<float>(controllerDirection));
+    UpdateRestartShine();
+}
+
+SARSystem::SARActor* GameCanvas::PlayerRagdoll() const {
+    return PlayerController::instance ? PlayerController::instance->stickmanPhysics.get() : nullptr;
+}
 
 void GameCanvas::UpdateRestartShine() {
     if (!restartButtonImage) return;
@@ -176,12 +188,15 @@ void GameCanvas::SetDefaultStunt(const std::string& stuntName, StuntHotkeyButton
 
 void GameCanvas::GetStartButtonPress(float forcePercent) {
     jumpForcePercent = Preferences::GetFloat("jump_force_level", 1) * forcePercent;
+    if (SARSystem::SARActor* ragdoll = PlayerRagdoll())
+        ragdoll->additionalTorquePower = Preferences::GetFloat("rotate_force_level", 1);
     if (startButton) startButton->canStart = false;
-    NBFuncExt::Wait(this, [this] { HideStartButton(); }, startButtonHideDelay);
+    hideStartButtonRoutine = engine::StartRoutine(this, HideStartButtonLater(startButtonHideDelay));
     StartGame();
 }
 
-void GameCanvas::HideStartButton() {
+engine::Routine GameCanvas::HideStartButtonLater(float delay) {
+    co_await engine::WaitSeconds{delay};
     if (startRunMaskImage) startRunMaskImage->fillAmount = 0;
     if (startButton) startButton->sceneObject().SetActive(false);
 }
@@ -212,6 +227,16 @@ void GameCanvas::ShowPauseMenu() {
 }
 
 void GameCanvas::ShowUngrabButton(bool show) { SetActive(ungrabButton, show); }
+
+void GameCanvas::Ungrab() {
+    if (PlayerController::instance) PlayerController::instance->Ungrab();
+}
+
+void GameCanvas::ForceJump() {
+    if (!StickmanLaunchPad::instance) return;
+    SetActive(forceJumpButton, false);
+    StickmanLaunchPad::instance->JumpStickman();
+}
 
 // ---- shops --------------------------------------------------------------------------------
 
@@ -252,6 +277,8 @@ void GameCanvas::OpenGameEndMenu(bool open, int32_t reward, bool firstPass) {
 }
 
 void GameCanvas::LevelReset() {
+    // A reset right after the start must not have the button hidden behind it.
+    engine::StopRoutine(hideStartButtonRoutine);
     CheckAdButtons(Preferences::GetInt(adButtonKey, 0));
     if (startButton) startButton->LevelReset();
     if (GameController::instance) SetResetsCount(GameController::instance->levelResetsCount);

@@ -9,6 +9,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Registry.h"
+#include "engine/core/Routine.h"
 #include "engine/ui/CanvasRenderer.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -16,6 +17,9 @@
 #include "game/core/ILevelResetable.h"
 #include "game/ui/IUIFadable.h"
 
+namespace SARSystem {
+class SARActor;
+}
 class GameEndMenu;
 class RandomCoins;
 class SettingsMenu;
@@ -104,6 +108,8 @@ public:
     void LeftControllerReleased() { controllerDirection = 0; }
     void RightControllerReleased() { controllerDirection = 0; }
     void ShowUngrabButton(bool show);
+    void Ungrab();
+    void ForceJump();
 
     void OpenWeaponMenu(bool open);
     void OpenStuntsMenu(bool open);
@@ -153,6 +159,8 @@ public:
             .Add("fadeExceptions", &GameCanvas::fadeExceptions);
         f.Message("RestartLevelButtonAction", &GameCanvas::RestartLevelButtonAction)
             .Message("ShowPauseMenu", &GameCanvas::ShowPauseMenu)
+            .Message("Ungrab", &GameCanvas::Ungrab)
+            .Message("ForceJump", &GameCanvas::ForceJump)
             .Message("LeftControllerPressed", &GameCanvas::LeftControllerPressed)
             .Message("RightControllerPressed", &GameCanvas::RightControllerPressed)
             .Message("LeftControllerReleased", &GameCanvas::LeftControllerReleased)
@@ -166,5 +174,8 @@ public:
 private:
     void OpenShop(const engine::Ref<engine::Component>& shop);
     void UpdateRestartShine();
-    void HideStartButton();
+    SARSystem::SARActor* PlayerRagdoll() const;
+    engine::Routine HideStartButtonLater(float delay);
+
+    engine::RoutineHandle hideStartButtonRoutine;
 };

@@ -2,6 +2,7 @@
 
 #include "engine/io/Preferences.h"
 #include "game/core/GameController.h"
+#include "game/ragdoll/PlayerController.h"
 #include "game/ui/GameCanvas.h"
 
 namespace {
@@ -32,6 +33,9 @@ std::shared_ptr<engine::Sprite> StuntHotkeyButton::GetSpriteFromResources(const 
 
 void StuntHotkeyButton::ActivateStunt() {
     if (!GameController::instance) return;
-    if (GameController::instance->gameState == GameState::beforeStart && GameCanvas::instance)
+    GameState state = GameController::instance->gameState;
+    if (state == GameState::main && !_stuntName.empty() && PlayerController::instance)
+        PlayerController::instance->ActivateStunt(_stuntName);
+    else if (state == GameState::beforeStart && GameCanvas::instance)
         GameCanvas::instance->SetDefaultStunt(_stuntName, this);
 }

@@ -1,0 +1,48 @@
+#pragma once
+// A level scene with its HUD, an event system for pointers and a manual clock.
+#include <memory>
+
+#include "GameUIFixture.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
+#include "game/core/GameController.h"
+#include "game/core/GameEvents.h"
+#include "game/core/Registration.h"
+#include "game/ui/GameCanvas.h"
+#include "game/ui/RegisterHUD.h"
+
+class HudFixture : public GameUIFixture {
+protected:
+    HudFixture() {
+        RegisterGameCoreComponents();
+        RegisterHUDComponents();
+        GameEvents::UnregisterAllEvents();
+        events = engine.AddSystem(std::make_unique<engine::EventSystem>());
+    }
+    ~HudFixture() override { GameEvents::UnregisterAllEvents(); }
+
+    void Load(const std::string& scene = "ParkourLevel_0") {
+        engine.LoadScene(scene);
+        engine.Frame(frame);
+        engine.Frame(frame);  // the scene's first frame: OnStart
+        Run(1);               // the loading screen covers the HUD for 0.5 s and fades out over 0.3 s
+    }
+    GameCanvas& Hud() { return *GameCanvas::instance; }
+    GameController& Controller() { return *GameController::instance; }
+    // An object of the HUD by its path under the HUD's root.
+    engine::SceneObject* Find(const std::string& path) { return Hud().sceneObject().FindChild(path); }
+    glm::vec2 CenterOf(const std::string& path) {
+        return Find(path)->GetComponent<engine::RectTransform>()->ScreenBounds().Center();
+    }
+    // Pointer changes, delivered in the next frame's input phase.
+    void Down(const std::string& path, int finger = 1) { events->Feed({finger, engine::PointerPhase::down, CenterOf(path)}); }
+    void Up(const std::string& path, int finger = 1) {
+        glm::vec2 at = CenterOf(path);
+        events->Feed({finger, engine::PointerPhase::up, at});
+        events->Feed({finger, engine::PointerPhase::leave, at});
+    }
+    void TapNow(const std::string& path) { Tap(CenterOf(path)); }
+    bool Active(const std::string& path) { return Find(path)->ActiveInHierarchy(); }
+
+    engine::EventSystem* events = nullptr;
+};
