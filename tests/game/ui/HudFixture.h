@@ -7,15 +7,11 @@
 #include "engine/ui/RectTransform.h"
 #include "game/core/GameController.h"
 #include "game/core/GameEvents.h"
-#include "game/core/Registration.h"
 #include "game/ui/GameCanvas.h"
-#include "game/ui/RegisterHUD.h"
 
 class HudFixture : public GameUIFixture {
 protected:
     HudFixture() {
-        RegisterGameCoreComponents();
-        RegisterHUDComponents();
         GameEvents::UnregisterAllEvents();
         events = engine.AddSystem(std::make_unique<engine::EventSystem>());
     }
