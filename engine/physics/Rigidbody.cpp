@@ -114,6 +114,7 @@ void Rigidbody::PrepareStep(float dt) {
     SyncSettings(dt);
     SyncFromTransform();
     ApplyPendingMove(dt);
+    ApplyPendingForces();
     ClampAngularVelocity();
 }
 
@@ -236,37 +237,61 @@ glm::vec3 Rigidbody::GetPointVelocity(const glm::vec3& worldPoint) const {
     return body ? ToVec3(body->GetLinearVelocityFromWorldPoint(ToB2(worldPoint))) : glm::vec3(0);
 }
 
+// Forces wait for the next step, so a body made dynamic (or woken) just before still feels them.
 void Rigidbody::AddForce(const glm::vec3& force, ForceMode mode) {
+    switch (mode) {
+        case ForceMode::force: pendingForce += glm::vec2(force); return;
+        case ForceMode::acceleration: pendingForce += mass * glm::vec2(force); return;
+        default: break;
+    }
     if (!body || body->GetType() != b2_dynamicBody) return;
     b2Vec2 f = ToB2(force);
-    switch (mode) {
-        case ForceMode::force: body->ApplyForceToCenter(f, true); break;
-        case ForceMode::acceleration: body->ApplyForceToCenter(body->GetMass() * f, true); break;
-        case ForceMode::impulse: body->ApplyLinearImpulseToCenter(f, true); break;
-        case ForceMode::velocityChange: body->SetLinearVelocity(body->GetLinearVelocity() + f); break;
-    }
+    if (mode == ForceMode::impulse) body->ApplyLinearImpulseToCenter(f, true);
+    else body->SetLinearVelocity(body->GetLinearVelocity() + f);
 }
 
 void Rigidbody::AddForceAtPosition(const glm::vec3& force, const glm::vec3& worldPoint, ForceMode mode) {
+    glm::vec2 arm = glm::vec2(worldPoint) - glm::vec2(worldCenterOfMass());
+    float turn = arm.x * force.y - arm.y * force.x;
+    switch (mode) {
+        case ForceMode::force:
+            pendingForce += glm::vec2(force);
+            pendingTorque += turn;
+            return;
+        case ForceMode::acceleration:
+            pendingForce += mass * glm::vec2(force);
+            pendingTorque += mass * turn;
+            return;
+        default: break;
+    }
     if (!body || body->GetType() != b2_dynamicBody) return;
     b2Vec2 f = ToB2(force), p = ToB2(worldPoint);
-    switch (mode) {
-        case ForceMode::force: body->ApplyForce(f, p, true); break;
-        case ForceMode::acceleration: body->ApplyForce(body->GetMass() * f, p, true); break;
-        case ForceMode::impulse: body->ApplyLinearImpulse(f, p, true); break;
-        case ForceMode::velocityChange: body->ApplyLinearImpulse(body->GetMass() * f, p, true); break;
-    }
+    if (mode == ForceMode::impulse) body->ApplyLinearImpulse(f, p, true);
+    else body->ApplyLinearImpulse(body->GetMass() * f, p, true);
 }
 
 void Rigidbody::AddTorque(const glm::vec3& torque, ForceMode mode) {
-    if (!body || body->GetType() != b2_dynamicBody) return;
     float t = torque.z;
+    if (mode == ForceMode::force) {
+        pendingTorque += t;
+        return;
+    }
+    if (!body || body->GetType() != b2_dynamicBody) return;
     switch (mode) {
-        case ForceMode::force: body->ApplyTorque(t, true); break;
-        case ForceMode::acceleration: body->ApplyTorque(body->GetInertia() * t, true); break;
+        case ForceMode::acceleration: pendingTorque += body->GetInertia() * t; break;
         case ForceMode::impulse: body->ApplyAngularImpulse(t, true); break;
         case ForceMode::velocityChange: body->SetAngularVelocity(body->GetAngularVelocity() + t); break;
+        case ForceMode::force: break;
     }
+}
+
+void Rigidbody::ApplyPendingForces() {
+    if (body->GetType() == b2_dynamicBody) {
+        if (pendingForce != glm::vec2(0)) body->ApplyForceToCenter(ToB2(pendingForce), true);
+        if (pendingTorque != 0) body->ApplyTorque(pendingTorque, true);
+    }
+    pendingForce = glm::vec2(0);
+    pendingTorque = 0;
 }
 
 glm::vec3 Rigidbody::position() const {

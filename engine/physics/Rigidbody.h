@@ -42,7 +42,8 @@ public:
     void SetAngularVelocity(const glm::vec3& w);
     glm::vec3 GetPointVelocity(const glm::vec3& worldPoint) const;
 
-    // Forces accumulate until the next step; impulses and velocity changes act at once.
+    // Forces and torques accumulate until the next step (a body woken or made dynamic before
+    // it feels them); impulses and velocity changes act at once on a dynamic body.
     void AddForce(const glm::vec3& force, ForceMode mode = ForceMode::force);
     void AddForceAtPosition(const glm::vec3& force, const glm::vec3& worldPoint, ForceMode mode = ForceMode::force);
     void AddTorque(const glm::vec3& torque, ForceMode mode = ForceMode::force);
@@ -82,6 +83,7 @@ private:
     void SyncSettings(float dt);
     void SyncFromTransform();
     void ApplyPendingMove(float dt);
+    void ApplyPendingForces();
     void ClampAngularVelocity();
     void AfterStep();
     void WriteTransform();
@@ -92,6 +94,8 @@ private:
     b2Body* body = nullptr;
     PhysicsWorld* world = nullptr;
     std::vector<Collider*> colliders;
+    glm::vec2 pendingForce{0};  // N, world; applied at the next step
+    float pendingTorque = 0;    // N·m
     bool removed = false;  // being destroyed: colliders below no longer belong to it
     float thickness = 0;   // smallest extent of its shapes, for the decision to sweep
 
