@@ -56,11 +56,14 @@ void PlayerController::DoJump(glm::vec3 direction, float forcePercent) {
     skinSkillDamageModificator = Preferences::GetFloat("skinDamageMultiplier", 1);
     CopyPhysicsToDummy();
     if (stickmanAnim) stickmanAnim->PlayAnimationUsingHJS(Stunt::stretch);
-    float force = maxJumpFoce * forcePercent * Preferences::GetFloat("skinJumpForceMultiplier", 1);
-    force = std::clamp(force, minMaxJumpForce.x, minMaxJumpForce.y);
-    if (stickmanPhysics) stickmanPhysics->AddForceToLimbs(force * direction);
+    if (stickmanPhysics) stickmanPhysics->AddForceToLimbs(JumpForce(forcePercent) * direction);
     ActivateDefaultStunt();
     GameEvents::Raise(GameEvents::OnJump);
+}
+
+float PlayerController::JumpForce(float forcePercent) const {
+    float force = maxJumpFoce * forcePercent * Preferences::GetFloat("skinJumpForceMultiplier", 1);
+    return std::clamp(force, minMaxJumpForce.x, minMaxJumpForce.y);
 }
 
 void PlayerController::CopyPhysicsToDummy() {

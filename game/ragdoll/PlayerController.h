@@ -28,6 +28,8 @@ public:
 
     void StartRunning();
     void DoJump(glm::vec3 direction, float forcePercent);
+    // maxJumpFoce x charge x the outfit's jump multiplier, within minMaxJumpForce.
+    float JumpForce(float forcePercent) const;
     void GetControlls(float controllDirection);
     void Ungrab();
     void ShowUngrabButton(bool show);

@@ -1,6 +1,6 @@
 // The first parkour level played headless through the game's own operations: the HUD's start
 // charge, the launch pad, the flight and the finish, and a reset in place.
-#include "LevelFixture.h"
+#include "tests/LevelFixture.h"
 
 #include "engine/io/Preferences.h"
 #include "game/camera_sound/CameraFollow.h"

@@ -1,5 +1,5 @@
 #pragma once
-// A shipped level played headless: every component of the game, the systems of the game
+// A shipped level (or a template) played headless: every component of the game, the systems of the game
 // executable (no window, no sound device) and an empty in-memory store.
 #include <gtest/gtest.h>
 
