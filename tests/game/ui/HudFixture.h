@@ -3,6 +3,8 @@
 #include <memory>
 
 #include "GameUIFixture.h"
+#include "engine/render/RegisterRender.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "game/core/GameController.h"
@@ -13,11 +15,16 @@
 
 class HudFixture : public GameUIFixture {
 protected:
-    HudFixture() {
+    // With a draw size the frames are drawn, HUD included, at that many pixels.
+    explicit HudFixture(glm::ivec2 drawSize = {0, 0}) {
         RegisterGameCoreComponents();
         RegisterHUDComponents();
         GameEvents::UnregisterAllEvents();
-        events = engine.AddSystem(std::make_unique<engine::EventSystem>());
+        if (drawSize.x > 0) {
+            engine::RegisterRenderComponents();
+            render = engine.AddSystem(std::make_unique<engine::RenderSystem>(drawSize.x, drawSize.y));
+        }
+        events = engine.AddSystem(std::make_unique<engine::EventSystem>(render));
     }
     ~HudFixture() override { GameEvents::UnregisterAllEvents(); }
 
@@ -44,5 +51,6 @@ protected:
     void TapNow(const std::string& path) { Tap(CenterOf(path)); }
     bool Active(const std::string& path) { return Find(path)->ActiveInHierarchy(); }
 
+    engine::RenderSystem* render = nullptr;
     engine::EventSystem* events = nullptr;
 };
