@@ -100,13 +100,14 @@ public:
     void Register(Component& component);
     void OnActiveChanged(SceneObject& object, bool nowActive);
     void OnEnabledChanged(Component& component);
+    // Creates and enables a component that joined an active object.
+    void EnterActive(Component& component);
 
 private:
     void RunStarts();
     void RunFixedSteps();
     template <class Hook>
     void ForEachRunning(Hook hook);
-    void EnterActive(Component& component);
     void LeaveActive(Component& component);
     void DestroyNow(SceneObject& object);
     void DestroyNow(Component& component);

@@ -40,7 +40,7 @@ void SceneObject::Attach(std::unique_ptr<Component> component) {
     if (!live) return;
     Engine& engine = Engine::Current();
     engine.Register(c);
-    if (ActiveInHierarchy()) engine.OnActiveChanged(*this, true);
+    if (ActiveInHierarchy()) engine.EnterActive(c);
 }
 
 Scene* SceneObject::OwningScene() const {

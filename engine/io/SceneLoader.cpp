@@ -176,8 +176,15 @@ std::unique_ptr<SceneObject> SceneBuilder::Build(const Json& json, LoadContext& 
 }
 
 bool SceneBuilder::ApplyProperties(SceneObject& object, const Json& json, LoadContext& context) {
+    std::string saved = context.path;
+    bool ok = ApplyPropertiesAt(object, json, context, saved + " (" + object.name + ")");
+    context.path = saved;
+    return ok;
+}
+
+bool SceneBuilder::ApplyPropertiesAt(SceneObject& object, const Json& json, LoadContext& context,
+                                     const std::string& at) {
     bool ok = true;
-    std::string at = context.path + " (" + object.name + ")";
     auto read = [&](const char* key, auto& member) {
         if (!json.contains(key)) return;
         context.path = at + "." + key;

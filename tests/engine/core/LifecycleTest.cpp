@@ -144,6 +144,15 @@ TEST_F(LifecycleTest, DisabledComponentIsCreatedButNotEnabledOrUpdated) {
     EXPECT_EQ(calls[2], "r.start");
 }
 
+TEST_F(LifecycleTest, AddingAComponentToALiveObjectEnablesOnlyTheNewOne) {
+    SceneObject* object = engine.CreateObject("o");
+    object->AddComponent<Recorder>("first");
+    engine.Frame(0.02);
+    calls.clear();
+    object->AddComponent<Recorder>("second");
+    EXPECT_EQ(calls, (std::vector<std::string>{"second.create", "second.enable"}));
+}
+
 TEST_F(LifecycleTest, ReparentingKeepsTheWorldPose) {
     SceneObject* a = engine.CreateObject("a");
     a->transform.localPosition = {10, 0, 0};

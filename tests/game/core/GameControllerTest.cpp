@@ -94,7 +94,7 @@ TEST_F(GameControllerTest, ResetBudgetResetsInPlaceThenReloads) {
         int resets = 0;
         void OnReset() { ++resets; }
     } listener;
-    GameEvents::RegisterEvent(GameActionInvoker(24, GameEvent::onLevelReset,
+    GameEvents::RegisterEvent(GameActionInvoker(90, GameEvent::onLevelReset,
                                                 GameAction::Bind(&listener, &ResetListener::OnReset)));
     Ref<GameController> first = GameController::instance;
     engine::LogCapture log;
@@ -106,11 +106,11 @@ TEST_F(GameControllerTest, ResetBudgetResetsInPlaceThenReloads) {
     EXPECT_EQ(Controller().levelResetsCount, 1);
     EXPECT_EQ(listener.resets, 2);
     EXPECT_EQ(log.Count("Reset!"), 2);
-    EXPECT_TRUE(GameEvents::GameActionExists(24)) << "an in-place reset keeps the listeners";
+    EXPECT_TRUE(GameEvents::GameActionExists(90)) << "an in-place reset keeps the listeners";
 
     Controller().RestartLevel();
     EXPECT_EQ(log.Count("Restart"), 1);
-    EXPECT_FALSE(GameEvents::GameActionExists(24));
+    EXPECT_FALSE(GameEvents::GameActionExists(90));
     Run(0.45);
     EXPECT_TRUE(first) << "the reload waits 0.5 s of real time";
     Run(0.1);

@@ -1,31 +1,20 @@
 #pragma once
-// An engine with the game's components, the shipped content and an empty in-memory store.
+// An engine with every component of the game, the shipped content and an empty in-memory store.
 #include <gtest/gtest.h>
 
-#include "engine/audio/RegisterAudio.h"
+#include "app/Registration.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Resources.h"
 #include "engine/io/Preferences.h"
 #include "engine/io/SceneLoader.h"
-#include "engine/ui/RegisterUI.h"
-#include "game/camera_sound/RegisterSound.h"
 #include "game/core/GameEvents.h"
-#include "game/core/Registration.h"
-#include "game/ui/RegisterHUD.h"
-#include "game/ui/RegisterUI.h"
 
 class GameFixture : public ::testing::Test {
 protected:
     GameFixture() {
         engine::Resources::SetRoots(GAME_CONTENT_DIR, GAME_GENERATED_DIR);
         engine::Preferences::OpenInMemory();
-        engine::RegisterAudioComponents();
-        RegisterGameCoreComponents();
-        // Level scenes carry the HUD.
-        engine::RegisterUIComponents();
-        RegisterSoundComponents();
-        RegisterGameUIComponents();
-        RegisterHUDComponents();
+        RegisterAllComponents();
         GameEvents::UnregisterAllEvents();
         engine.buildList = engine::SceneBuilder::ReadBuildList();
         engine.SetSceneFactory(engine::SceneBuilder::BuildScene);

@@ -3,7 +3,7 @@
 // store and an event system on a 1920x1080 screen.
 #include <gtest/gtest.h>
 
-#include "engine/audio/RegisterAudio.h"
+#include "app/Registration.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
 #include "engine/core/Resources.h"
@@ -11,9 +11,6 @@
 #include "engine/io/SceneLoader.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
-#include "engine/ui/RegisterUI.h"
-#include "game/camera_sound/RegisterSound.h"
-#include "game/ui/RegisterUI.h"
 
 class GameUIFixture : public ::testing::Test {
 protected:
@@ -21,10 +18,7 @@ protected:
         engine::Resources::SetRoots(GAME_CONTENT_DIR, GAME_GENERATED_DIR);
         engine::Preferences::OpenInMemory();
         engine::Random::Seed(3);
-        engine::RegisterUIComponents();
-        engine::RegisterAudioComponents();
-        RegisterSoundComponents();
-        RegisterGameUIComponents();
+        RegisterAllComponents();
         engine::Canvas::SetScreenSize({1920, 1080});
         engine.buildList = engine::SceneBuilder::ReadBuildList();
         engine.SetSceneFactory(engine::SceneBuilder::BuildScene);

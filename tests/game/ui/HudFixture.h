@@ -3,25 +3,19 @@
 #include <memory>
 
 #include "GameUIFixture.h"
-#include "engine/render/RegisterRender.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "game/core/GameController.h"
 #include "game/core/GameEvents.h"
-#include "game/core/Registration.h"
 #include "game/ui/GameCanvas.h"
-#include "game/ui/RegisterHUD.h"
 
 class HudFixture : public GameUIFixture {
 protected:
     // With a draw size the frames are drawn, HUD included, at that many pixels.
     explicit HudFixture(glm::ivec2 drawSize = {0, 0}) {
-        RegisterGameCoreComponents();
-        RegisterHUDComponents();
         GameEvents::UnregisterAllEvents();
         if (drawSize.x > 0) {
-            engine::RegisterRenderComponents();
             render = engine.AddSystem(std::make_unique<engine::RenderSystem>(drawSize.x, drawSize.y));
         }
         events = engine.AddSystem(std::make_unique<engine::EventSystem>(render));
