@@ -37,6 +37,19 @@ TEST_F(EndMenuTest, OpensTwoSecondsOfRealTimeAfterTheWinEvenInSlowMotion) {
     EXPECT_EQ(Find(std::string(parkourWin) + "/Reward")->GetComponent<Text>()->text, "+ 150$");
 }
 
+TEST_F(EndMenuTest, TheFinishOfTheLevelPaysTheFirstPassRewardThroughTheMenu) {
+    Preferences::SetString("currentLevel", "Parkour_0");
+    Preferences::SetInt("ParkourLevelRewardFirst_0", 100);
+    Preferences::SetInt("ParkourLevelRewardNotFirst_0", 20);
+    Load();
+    Controller().gameState = GameState::main;
+    Controller().ReachFinish();
+    Run(2.1);
+    EXPECT_TRUE(Active(std::string(parkourWin) + "/FirstPass"));
+    EXPECT_EQ(Preferences::GetInt("money"), 600);
+    EXPECT_EQ(Preferences::GetInt("parkourLevelProgress_0"), 2);
+}
+
 TEST_F(EndMenuTest, PaysTheRewardOnceAndShowsTheNewBalance) {
     Preferences::SetInt("money", 720);
     Load();

@@ -3,6 +3,10 @@
 #include "HudFixture.h"
 #include "engine/io/Preferences.h"
 #include "engine/ui/Image.h"
+#include "game/ragdoll/StickmanLaunchPad.h"
+#include "game/ui/ICloseEventHandler.h"
+#include "game/ui/INotificationValuable.h"
+#include "game/ui/KeyEventHandler.h"
 #include "game/ui/StuntHotkeyButton.h"
 
 using namespace engine;
@@ -10,6 +14,15 @@ using namespace engine;
 namespace {
 
 class GameCanvasTest : public HudFixture {};
+
+// A shop panel as the HUD sees it: it fades, closes on the back key and counts news.
+struct FakeShop : Component, IUIFadable, ICloseEventHandler, INotificationValuable {
+    int fadedIn = 0;
+    int news = 0;
+    void FadeAlpha(bool inOrOut) override { fadedIn += inOrOut ? 1 : 0; }
+    void CloseEvent() override {}
+    int32_t GetNotificationValue() override { return news; }
+};
 
 StuntHotkeyButton& Hotkey(GameCanvas& hud, int i) { return *hud.stuntHotkeys[i]; }
 
@@ -148,6 +161,66 @@ TEST_F(GameCanvasTest, LoadingScreenCoversTheLoadAndFadesInForAReload) {
     EXPECT_TRUE(Active("Loading"));
     Run(0.4);
     EXPECT_FLOAT_EQ(Find("Loading")->GetComponent<Image>()->GetAlpha(), 1);
+}
+
+TEST_F(GameCanvasTest, ForceJumpThrowsFromTheLaunchPad) {
+    Load();
+    auto* pad = engine.CreateObject("LaunchPad")->AddComponent<StickmanLaunchPad>();
+    engine.Frame(frame);  // the pad publishes itself before its first frame
+    Hud().forceJumpButton->SetActive(true);
+    TapNow("InGame/ForceJump");
+    EXPECT_EQ(pad->state, LaunchPadState::launched);
+    EXPECT_FALSE(Hud().forceJumpButton->ActiveSelf());
+}
+
+TEST_F(GameCanvasTest, OpeningAShopFadesItInAndTheHudOutAndMakesItClosable) {
+    Load();
+    auto* shop = engine.CreateObject("WeaponsShop")->AddComponent<FakeShop>();
+    Hud().weaponMenu = shop;
+    Hud().OpenWeaponMenu(true);
+    EXPECT_EQ(shop->fadedIn, 1);
+    EXPECT_EQ(KeyEventHandler::instance()->currentCloseHandler.get(), shop);
+    Run(0.15);
+    EXPECT_FALSE(Hud().sceneObject().ActiveSelf());
+
+    Hud().FadeAlpha(true);  // the shop brings the HUD back when it closes
+    Run(0.25);
+    EXPECT_TRUE(Hud().sceneObject().ActiveSelf());
+    Hud().OpenStuntsMenu(true);  // a shop the scene lacks is logged and skipped
+    EXPECT_TRUE(Hud().sceneObject().ActiveSelf());
+}
+
+TEST_F(GameCanvasTest, BadgesShowTheCountsTheirPanelsReport) {
+    Load();
+    auto* shop = engine.CreateObject("Shop")->AddComponent<FakeShop>();
+    auto* badge = engine.CreateObject("Badge", &Hud().sceneObject());
+    auto* count = engine.CreateObject("Count", badge)->AddComponent<Text>();
+    Hud().notifications.push_back({badge, count, &shop->sceneObject()});
+    shop->news = 3;
+    Hud().UpdateNotifications();
+    EXPECT_TRUE(badge->ActiveSelf());
+    EXPECT_EQ(count->text, "3");
+    shop->news = 0;
+    Hud().UpdateNotifications();
+    EXPECT_FALSE(badge->ActiveSelf());
+}
+
+TEST_F(GameCanvasTest, RestartShinePulsesYellowAndReturnsToWhite) {
+    Load();
+    Image& restart = *Hud().restartButtonImage;
+    Hud().restartButtonIsShining = 2;
+    float bluest = 1;
+    for (int i = 0; i < 70; ++i) {  // a little over one period of about 1.05 s
+        engine.Frame(frame);
+        EXPECT_FLOAT_EQ(restart.color.r, 1);
+        EXPECT_GE(restart.color.b, 1 - 0.3f * (1 - 4 / 255.0f) - 1e-5f);
+        bluest = std::min(bluest, restart.color.b);
+    }
+    EXPECT_LT(bluest, 0.75f);  // the pulse reaches toward (255, 235, 4)
+    Hud().restartButtonIsShining = 1;
+    engine.Frame(frame);
+    EXPECT_EQ(restart.color, (Color{1, 1, 1, 1}));
+    EXPECT_EQ(Hud().restartButtonIsShining, 0);
 }
 
 }  // namespace

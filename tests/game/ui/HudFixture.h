@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "GameUIFixture.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "game/core/GameController.h"
@@ -11,9 +12,13 @@
 
 class HudFixture : public GameUIFixture {
 protected:
-    HudFixture() {
+    // With a draw size the frames are drawn, HUD included, at that many pixels.
+    explicit HudFixture(glm::ivec2 drawSize = {0, 0}) {
         GameEvents::UnregisterAllEvents();
-        events = engine.AddSystem(std::make_unique<engine::EventSystem>());
+        if (drawSize.x > 0) {
+            render = engine.AddSystem(std::make_unique<engine::RenderSystem>(drawSize.x, drawSize.y));
+        }
+        events = engine.AddSystem(std::make_unique<engine::EventSystem>(render));
     }
     ~HudFixture() override { GameEvents::UnregisterAllEvents(); }
 
@@ -40,5 +45,6 @@ protected:
     void TapNow(const std::string& path) { Tap(CenterOf(path)); }
     bool Active(const std::string& path) { return Find(path)->ActiveInHierarchy(); }
 
+    engine::RenderSystem* render = nullptr;
     engine::EventSystem* events = nullptr;
 };

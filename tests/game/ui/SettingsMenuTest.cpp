@@ -6,6 +6,7 @@
 #include "engine/io/Preferences.h"
 #include "engine/io/PreferencesStore.h"
 #include "game/camera_sound/SoundManager.h"
+#include "game/ui/DialogWindowsController.h"
 #include "game/ui/KeyEventHandler.h"
 #include "game/ui/SettingsMenu.h"
 
@@ -140,6 +141,23 @@ TEST_F(SettingsMenuTest, RestartReloadsAndMenuLeaves) {
     TapNow("PauseMenu/Window/Pages/Actions/Menu");
     engine.Frame(frame);
     EXPECT_EQ(engine.ActiveScene().name, "main_menu");
+}
+
+TEST_F(SettingsMenuTest, ResetProgressAsksFirstOverThePauseMenu) {
+    Preferences::SetInt("money", 900);
+    Load();
+    OpenMenu(0);
+    TapNow("PauseMenu/Window/Pages/Actions/ResetProgress");
+    Run(0.3);
+    DialogWindow& dialog = *DialogWindowsController::instance->currentWindow;
+    EXPECT_TRUE(dialog.dialogWindow->ActiveInHierarchy());
+    EXPECT_EQ(dialog.dialogText->text, "Are you sure you want to reset game progress?");
+    RectTransform* no = dialog.buttons[0].button->sceneObject().GetComponent<RectTransform>();
+    Tap(no->ScreenBounds().Center());  // the dialog lies over the menu and takes the tap
+    Run(0.4);
+    EXPECT_FALSE(dialog.dialogWindow->ActiveInHierarchy());
+    EXPECT_EQ(Preferences::GetInt("money"), 900);
+    EXPECT_EQ(engine.ActiveScene().name, "ParkourLevel_0");
 }
 
 }  // namespace
