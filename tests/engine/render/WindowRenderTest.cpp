@@ -1,6 +1,9 @@
 // Drawing into a window (SDL's dummy video driver, software renderer) gives the off-screen pixels.
 #include <unistd.h>
 
+#include <cstdlib>
+#include <string>
+
 #include "tests/engine/render/RenderFixture.h"
 
 using namespace engine;
@@ -12,7 +15,11 @@ class WindowRenderTest : public RenderFixture {
 protected:
     void SetUp() override {
         SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");  // no display needed
+        // No display needed. SDL offers its dummy driver only when the environment names it,
+        // and the test scripts name the off-screen one.
+        if (const char* driver = std::getenv("SDL_VIDEODRIVER")) savedDriver = driver;
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
         ASSERT_EQ(SDL_VideoInit("dummy"), 0) << SDL_GetError();
         window = SDL_CreateWindow("test", 0, 0, 160, 90, 0);
         ASSERT_NE(window, nullptr) << SDL_GetError();
@@ -21,8 +28,11 @@ protected:
     void TearDown() override {
         if (window) SDL_DestroyWindow(window);
         SDL_VideoQuit();
+        if (savedDriver.empty()) unsetenv("SDL_VIDEODRIVER");
+        else setenv("SDL_VIDEODRIVER", savedDriver.c_str(), 1);
     }
     SDL_Window* window = nullptr;
+    std::string savedDriver;
 };
 
 TEST_F(WindowRenderTest, WindowFrameMatchesTheOffScreenFrame) {
