@@ -53,6 +53,19 @@ void SaveScreenshots(const AppOptions& options, engine::RenderSystem& render, lo
     }
 }
 
+// Physics shapes and joints in the F3 overlay.
+void DrawPhysicsOutlines(engine::PhysicsWorld& physics, engine::DebugDraw& draw) {
+    using Kind = engine::PhysicsWorld::ShapeKind;
+    physics.ForEachOutline([&](const std::vector<glm::vec2>& points, Kind kind) {
+        engine::Color color = kind == Kind::joint     ? engine::Color{1, 0.3f, 0.3f, 1}
+                              : kind == Kind::trigger ? engine::Color{0.3f, 1, 0.4f, 1}
+                              : kind == Kind::body    ? engine::Color{1, 0.9f, 0.2f, 1}
+                                                      : engine::Color{0.4f, 0.8f, 1, 1};
+        if (kind == Kind::joint) draw.Line(points[0], points[1], color);
+        else draw.Polygon(points, color);
+    });
+}
+
 int Run(const AppOptions& options) {
     engine::Resources::SetRoots(GAME_CONTENT_DIR_DEFAULT, GAME_GENERATED_DIR_DEFAULT);
     if (const char* content = std::getenv("GAME_CONTENT_DIR"))
@@ -68,7 +81,7 @@ int Run(const AppOptions& options) {
     engine::Engine engine;
     auto* input = engine.AddSystem(std::make_unique<engine::InputSystem>());
     if (!options.inputFile.empty()) input->SetScript(engine::InputScript::Load(options.inputFile));
-    engine.AddSystem(std::make_unique<engine::PhysicsWorld>());
+    auto* physics = engine.AddSystem(std::make_unique<engine::PhysicsWorld>());
     engine.AddSystem(std::make_unique<engine::AnimatorSystem>());
     auto* render = engine.AddSystem(windowed ? std::make_unique<engine::RenderSystem>(window.Handle())
                                              : std::make_unique<engine::RenderSystem>(options.width, options.height));
@@ -76,7 +89,8 @@ int Run(const AppOptions& options) {
     engine.AddSystem(std::make_unique<engine::AudioSystem>(options.headless ? engine::AudioOutput::none
                                                                             : engine::AudioOutput::device));
     engine.AddSystem(std::make_unique<engine::ColorTweens>());
-    engine.AddSystem(std::make_unique<engine::DebugOverlay>());  // over everything drawn before it
+    auto* overlay = engine.AddSystem(std::make_unique<engine::DebugOverlay>());  // over everything drawn before it
+    overlay->AddDrawer([physics](engine::DebugDraw& draw) { DrawPhysicsOutlines(*physics, draw); });
     engine.buildList = engine::SceneBuilder::ReadBuildList();
     engine.SetSceneFactory(engine::SceneBuilder::BuildScene);
     if (!LoadFirstScene(engine, options.scene)) return 1;

@@ -1,5 +1,11 @@
 #include "engine/physics/PhysicsWorld.h"
 
+#include <cmath>
+
+#include <box2d/b2_polygon_shape.h>
+
+#include <box2d/b2_circle_shape.h>
+
 #include <algorithm>
 
 #include <box2d/b2_body.h>
@@ -294,6 +300,43 @@ void PhysicsWorld::LateAdvance(float) {
     Engine* engine = Engine::CurrentOrNull();
     float alpha = engine ? std::clamp(engine->FixedStepAlpha(), 0.0f, 1.0f) : 1.0f;
     for (Rigidbody* rb : bodies) rb->UpdateRenderPose(alpha);
+}
+
+}  // namespace engine
+
+namespace engine {
+
+void PhysicsWorld::ForEachOutline(const std::function<void(const std::vector<glm::vec2>&, ShapeKind)>& visit) {
+    std::vector<glm::vec2> points;
+    for (b2Body* body = world->GetBodyList(); body; body = body->GetNext()) {
+        const b2Transform& pose = body->GetTransform();
+        for (b2Fixture* fixture = body->GetFixtureList(); fixture; fixture = fixture->GetNext()) {
+            points.clear();
+            const b2Shape* shape = fixture->GetShape();
+            if (shape->GetType() == b2Shape::e_circle) {
+                auto* circle = static_cast<const b2CircleShape*>(shape);
+                for (int i = 0; i < 16; ++i) {
+                    float a = 2 * b2_pi * static_cast<float>(i) / 16;
+                    b2Vec2 p = b2Mul(pose, circle->m_p + circle->m_radius * b2Vec2(std::cos(a), std::sin(a)));
+                    points.push_back({p.x, p.y});
+                }
+            } else if (shape->GetType() == b2Shape::e_polygon) {
+                auto* polygon = static_cast<const b2PolygonShape*>(shape);
+                for (int i = 0; i < polygon->m_count; ++i) {
+                    b2Vec2 p = b2Mul(pose, polygon->m_vertices[i]);
+                    points.push_back({p.x, p.y});
+                }
+            }
+            if (points.empty()) continue;
+            ShapeKind kind = fixture->IsSensor() ? ShapeKind::trigger
+                             : body->GetType() == b2_staticBody ? ShapeKind::staticShape : ShapeKind::body;
+            visit(points, kind);
+        }
+    }
+    for (b2Joint* joint = world->GetJointList(); joint; joint = joint->GetNext()) {
+        b2Vec2 a = joint->GetAnchorA(), b = joint->GetAnchorB();
+        visit({{a.x, a.y}, {b.x, b.y}}, ShapeKind::joint);
+    }
 }
 
 }  // namespace engine

@@ -13,6 +13,7 @@
 // between its last two steps (renderPose), for drawing.
 #include <memory>
 #include <unordered_map>
+#include <functional>
 #include <vector>
 
 #include <box2d/b2_world.h>
@@ -55,6 +56,11 @@ public:
 
     // Brings colliders enabled since the last step into the simulation (queries do this).
     void AttachPending();
+
+    // The outline of every shape in the world (circles as polygons), and every joint as the
+    // segment between its two anchors: for the debug overlay.
+    enum class ShapeKind { staticShape, body, trigger, joint };
+    void ForEachOutline(const std::function<void(const std::vector<glm::vec2>&, ShapeKind)>& visit);
 
     b2World& World() { return *world; }
     b2Body* GroundBody() { return ground; }

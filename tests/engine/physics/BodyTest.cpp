@@ -1,7 +1,10 @@
 // Bodies and transforms: falling, teleports, activation, forces and their modes, kinematics.
 #include <cmath>
 
+#include <algorithm>
+
 #include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/HingeJoint.h"
 #include "engine/physics/PolygonCollider.h"
 #include "tests/engine/physics/PhysicsTestWorld.h"
 
@@ -206,6 +209,38 @@ TEST_F(BodyTest, ShapesThatCanNotBeBuiltAreLeftOutWithALogLine) {
     polygon->SetEnabled(true);
     Step();
     EXPECT_TRUE(polygon->InSimulation());
+}
+
+}  // namespace
+}  // namespace physics_test
+
+namespace physics_test {
+namespace {
+
+class OutlineTest : public PhysicsTestWorld {};
+
+TEST_F(OutlineTest, EveryShapeAndJointHasAnOutlineForTheOverlay) {
+    SceneObject* ground = Ground(0, 4);
+    (void)ground;
+    SceneObject* ball = Ball({0, 2}, 0.5f);
+    ball->AddComponent<HingeJoint>()->anchor = {0, 0.5f, 0};
+    Step();
+    std::vector<PhysicsWorld::ShapeKind> kinds;
+    float groundTop = -1;
+    physics->ForEachOutline([&](const std::vector<glm::vec2>& points, PhysicsWorld::ShapeKind kind) {
+        kinds.push_back(kind);
+        if (kind == PhysicsWorld::ShapeKind::staticShape) {
+            for (auto p : points) groundTop = std::max(groundTop, p.y);
+        }
+        if (kind == PhysicsWorld::ShapeKind::body) {
+            for (auto p : points) EXPECT_NEAR(glm::distance(p, glm::vec2(ball->transform.Position())), 0.5f, 1e-3f);
+        }
+    });
+    std::sort(kinds.begin(), kinds.end());
+    EXPECT_EQ(kinds, (std::vector<PhysicsWorld::ShapeKind>{PhysicsWorld::ShapeKind::staticShape,
+                                                            PhysicsWorld::ShapeKind::body,
+                                                            PhysicsWorld::ShapeKind::joint}));
+    EXPECT_NEAR(groundTop, 0, 1e-4f);
 }
 
 }  // namespace
