@@ -4,22 +4,18 @@
 #include <cstdio>
 
 #include "app/AppOptions.h"
+#include "app/GameSystems.h"
 #include "app/Registration.h"
 #include "app/Window.h"
-#include "engine/anim/AnimatorSystem.h"
-#include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Resources.h"
-#include "engine/fx/ColorTweens.h"
 #include "engine/io/Preferences.h"
 #include "engine/io/SceneLoader.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/DebugOverlay.h"
-#include "engine/render/InputSystem.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/ui/EventSystem.h"
 
 namespace {
 
@@ -79,16 +75,14 @@ int Run(const AppOptions& options) {
     Window window;  // outlives the engine and its renderer
     bool windowed = !options.headless && window.Open(options.width, options.height, "Ragdoll");
     engine::Engine engine;
-    auto* input = engine.AddSystem(std::make_unique<engine::InputSystem>());
-    if (!options.inputFile.empty()) input->SetScript(engine::InputScript::Load(options.inputFile));
-    auto* physics = engine.AddSystem(std::make_unique<engine::PhysicsWorld>());
-    engine.AddSystem(std::make_unique<engine::AnimatorSystem>());
-    auto* render = engine.AddSystem(windowed ? std::make_unique<engine::RenderSystem>(window.Handle())
-                                             : std::make_unique<engine::RenderSystem>(options.width, options.height));
-    engine.AddSystem(std::make_unique<engine::EventSystem>(render));
-    engine.AddSystem(std::make_unique<engine::AudioSystem>(options.headless ? engine::AudioOutput::none
-                                                                            : engine::AudioOutput::device));
-    engine.AddSystem(std::make_unique<engine::ColorTweens>());
+    GameSystems systems = AddGameSystems(
+        engine,
+        windowed ? std::make_unique<engine::RenderSystem>(window.Handle())
+                 : std::make_unique<engine::RenderSystem>(options.width, options.height),
+        options.headless ? engine::AudioOutput::none : engine::AudioOutput::device);
+    if (!options.inputFile.empty()) systems.input->SetScript(engine::InputScript::Load(options.inputFile));
+    engine::RenderSystem* render = systems.render;
+    engine::PhysicsWorld* physics = systems.physics;
     auto* overlay = engine.AddSystem(std::make_unique<engine::DebugOverlay>());  // over everything drawn before it
     overlay->AddDrawer([physics](engine::DebugDraw& draw) { DrawPhysicsOutlines(*physics, draw); });
     engine.buildList = engine::SceneBuilder::ReadBuildList();

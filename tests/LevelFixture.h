@@ -3,19 +3,14 @@
 // executable (no window, no sound device) and an empty in-memory store.
 #include <gtest/gtest.h>
 
+#include "app/GameSystems.h"
 #include "app/Registration.h"
-#include "engine/anim/AnimatorSystem.h"
-#include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Time.h"
-#include "engine/fx/ColorTweens.h"
 #include "engine/io/Preferences.h"
 #include "engine/io/SceneLoader.h"
-#include "engine/physics/PhysicsWorld.h"
-#include "engine/render/InputSystem.h"
-#include "engine/ui/EventSystem.h"
 #include "game/core/GameController.h"
 #include "game/core/GameEvents.h"
 #include "game/core/Slowmotion.h"
@@ -29,12 +24,7 @@ protected:
         RegisterAllComponents();
         GameEvents::UnregisterAllEvents();
         Slowmotion::_instance = nullptr;
-        engine.AddSystem(std::make_unique<engine::InputSystem>());
-        engine.AddSystem(std::make_unique<engine::PhysicsWorld>());
-        engine.AddSystem(std::make_unique<engine::AnimatorSystem>());
-        engine.AddSystem(std::make_unique<engine::EventSystem>());
-        engine.AddSystem(std::make_unique<engine::AudioSystem>(engine::AudioOutput::none));
-        engine.AddSystem(std::make_unique<engine::ColorTweens>());
+        AddGameSystems(engine, nullptr, engine::AudioOutput::none);
         engine.buildList = engine::SceneBuilder::ReadBuildList();
         engine.SetSceneFactory(engine::SceneBuilder::BuildScene);
     }

@@ -5,19 +5,15 @@
 #include <chrono>
 #include <cstdio>
 
+#include "app/GameSystems.h"
 #include "app/Registration.h"
-#include "engine/anim/AnimatorSystem.h"
-#include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Resources.h"
-#include "engine/fx/ColorTweens.h"
 #include "engine/io/Preferences.h"
 #include "engine/io/SceneLoader.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/render/InputSystem.h"
-#include "engine/ui/EventSystem.h"
 #include "game/core/GameController.h"
 #include "game/ragdoll/StickmanLaunchPad.h"
 #include "game/ui/GameCanvas.h"
@@ -37,12 +33,7 @@ int main() {
     engine::Random::Seed(1);
     RegisterAllComponents();
     engine::Engine engine;
-    engine.AddSystem(std::make_unique<engine::InputSystem>());
-    auto* physics = engine.AddSystem(std::make_unique<engine::PhysicsWorld>());
-    engine.AddSystem(std::make_unique<engine::AnimatorSystem>());
-    engine.AddSystem(std::make_unique<engine::EventSystem>());
-    engine.AddSystem(std::make_unique<engine::AudioSystem>(engine::AudioOutput::none));
-    engine.AddSystem(std::make_unique<engine::ColorTweens>());
+    engine::PhysicsWorld* physics = AddGameSystems(engine, nullptr, engine::AudioOutput::none).physics;
     engine.buildList = engine::SceneBuilder::ReadBuildList();
     engine.SetSceneFactory(engine::SceneBuilder::BuildScene);
     engine.LoadScene("ParkourLevel_0");
