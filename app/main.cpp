@@ -16,6 +16,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/DebugOverlay.h"
 #include "engine/render/RenderSystem.h"
+#include "game/camera_sound/SoundManager.h"
 
 namespace {
 
@@ -88,6 +89,8 @@ int Run(const AppOptions& options) {
     engine.buildList = engine::SceneBuilder::ReadBuildList();
     engine.SetSceneFactory(engine::SceneBuilder::BuildScene);
     if (!LoadFirstScene(engine, options.scene)) return 1;
+    // The sound service (and its music) starts with the game, whichever scene opens first.
+    SoundManager::instance();
 
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
