@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "WavFiles.h"
+#include "tests/TempFolder.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
@@ -19,12 +20,12 @@ namespace {
 class AudioTest : public ::testing::Test {
 protected:
     AudioTest() {
-        Resources::SetRoots(folder.path / "content", folder.path / "generated");
-        audio_test::WriteWav(folder.path / "generated/Sounds/beep.wav", 0.5f);
-        audio_test::WriteWav(folder.path / "generated/Sounds/impacts/impact_2.wav", 0.1f);
-        audio_test::WriteWav(folder.path / "generated/Sounds/impacts/impact_1.wav", 0.2f);
-        audio_test::WriteWav(folder.path / "content/Sounds/impacts/impact_3.wav", 0.3f);
-        std::ofstream(folder.path / "generated/Sounds/impacts/notes.txt") << "not a sound";
+        Resources::SetRoots(folder.Path() / "content", folder.Path() / "generated");
+        audio_test::WriteWav(folder.Path() / "generated/Sounds/beep.wav", 0.5f);
+        audio_test::WriteWav(folder.Path() / "generated/Sounds/impacts/impact_2.wav", 0.1f);
+        audio_test::WriteWav(folder.Path() / "generated/Sounds/impacts/impact_1.wav", 0.2f);
+        audio_test::WriteWav(folder.Path() / "content/Sounds/impacts/impact_3.wav", 0.3f);
+        std::ofstream(folder.Path() / "generated/Sounds/impacts/notes.txt") << "not a sound";
     }
     ~AudioTest() override { Resources::SetRoots(GAME_CONTENT_DIR, GAME_GENERATED_DIR); }
 
@@ -37,7 +38,7 @@ protected:
         for (double t = 0; t < seconds - 1e-9; t += frame) engine.Frame(frame);
     }
 
-    audio_test::TempFolder folder;
+    engine::test::TempFolder folder;
     Engine engine;
 };
 
@@ -58,7 +59,7 @@ TEST_F(AudioTest, ClipsLoadByResourcePathAndFolder) {
 }
 
 TEST_F(AudioTest, MissingOrBrokenClipsLogAndLoadAsNothing) {
-    std::ofstream(folder.path / "generated/Sounds/broken.wav") << "RIFF garbage";
+    std::ofstream(folder.Path() / "generated/Sounds/broken.wav") << "RIFF garbage";
     LogCapture log;
     EXPECT_FALSE(AudioClip::Load("Sounds/nothing"));
     EXPECT_TRUE(log.Contains("Sound not found: Sounds/nothing"));

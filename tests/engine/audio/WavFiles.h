@@ -1,12 +1,9 @@
 #pragma once
-// Writes small 16-bit PCM WAV files for tests, in a folder removed afterwards.
+// Writes small 16-bit PCM WAV files for tests.
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <stdexcept>
-#include <string>
 #include <vector>
 
 namespace audio_test {
@@ -36,20 +33,5 @@ inline void WriteWav(const std::filesystem::path& file, float seconds, int frequ
     out.write(reinterpret_cast<const char*>(samples.data()), bytes);
 }
 
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "audio-test-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        path = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    std::filesystem::path path;
-};
 
 }  // namespace audio_test

@@ -10,7 +10,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/io/PreferencesStore.h"
-#include "tests/engine/io/TempFolder.h"
+#include "tests/TempFolder.h"
 
 namespace engine {
 namespace {

@@ -12,7 +12,7 @@
 #include <limits>
 
 #include "engine/core/Log.h"
-#include "tests/engine/io/TempFolder.h"
+#include "tests/TempFolder.h"
 
 namespace engine {
 namespace {

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "engine/core/Log.h"
-#include "tests/engine/io/TempFolder.h"
+#include "tests/TempFolder.h"
 
 namespace engine {
 namespace {

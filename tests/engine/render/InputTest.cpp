@@ -7,7 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/InputSystem.h"
 #include "engine/render/RenderSystem.h"
-#include "tests/engine/io/TempFolder.h"
+#include "tests/TempFolder.h"
 
 using namespace engine;
 

@@ -10,7 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/render/Sprite.h"
-#include "tests/engine/io/TempFolder.h"
+#include "tests/TempFolder.h"
 
 using namespace engine;
 

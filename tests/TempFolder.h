@@ -12,7 +12,7 @@ namespace engine::test {
 class TempFolder {
 public:
     TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "engine-io-XXXXXX").string();
+        std::string pattern = (std::filesystem::temp_directory_path() / "game-test-XXXXXX").string();
         if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
         path = pattern;
     }
