@@ -16,13 +16,17 @@ public:
     virtual void Init() {}
 };
 
-template <class T>
-class Singleton : public InternalComponent {
+// Where a missing instance comes from: a new empty object, or the template named after T.
+enum class SingletonSource { newObject, resources };
+
+template <class T, SingletonSource source>
+class SingletonHolder : public InternalComponent {
 public:
     static T* inst() {
         if (m_ShuttingDown) {
-            engine::Log::Warning("[Singleton] Instance '" + FullTypeName(typeid(T)) +
-                                 "' already destroyed. Returning null.");
+            if constexpr (source == SingletonSource::newObject)
+                engine::Log::Warning("[Singleton] Instance '" + FullTypeName(typeid(T)) +
+                                     "' already destroyed. Returning null.");
             return nullptr;
         }
         std::lock_guard lock(m_Lock);
@@ -33,23 +37,19 @@ public:
     static void InitIfNeeded(T* obj) {
         if (m_Inst) {
             if (obj && obj != m_Inst.get()) {
-                engine::Log::Info("[Singleton] Destroying 2nd object of type " + ShortTypeName(typeid(*obj)));
+                if constexpr (source == SingletonSource::newObject)
+                    engine::Log::Info("[Singleton] Destroying 2nd object of type " + ShortTypeName(typeid(*obj)));
                 engine::Destroy(&obj->sceneObject());
             }
             return;
         }
         m_Inst = obj ? obj : engine::FindObjectOfType<T>();
-        if (!m_Inst) {
-            engine::SceneObject* object = engine::Engine::Current().CreateObject(ShortTypeName(typeid(T)));
-            m_InstGO = object;
-            m_Inst = object->AddComponent<T>();
-        } else {
-            m_InstGO = &m_Inst->sceneObject();
-        }
+        if (!m_Inst) m_Inst = Create();
         if (!m_Inst) {
             engine::Log::Error("Unable to load singleton of type " + ShortTypeName(typeid(T)));
             return;
         }
+        m_InstGO = &m_Inst->sceneObject();
         m_InstGO->name = "[Singleton] " + ShortTypeName(typeid(T));
         engine::KeepAcrossScenes(m_InstGO.get());
         m_Inst->Init();
@@ -57,17 +57,9 @@ public:
 
     virtual void Shutdown() {}
 
-    void OnApplicationQuit() override {
-        if (m_ShuttingDown) return;
-        Shutdown();
-        m_ShuttingDown = true;
-        engine::Log::Info("[Singleton] Instance of " + ShortTypeName(typeid(T)) + " shut down at quit");
-    }
+    void OnApplicationQuit() override { ShutDownOnce("at quit"); }
     void OnDestroy() override {
-        if (m_ShuttingDown || m_Inst.get() != this) return;
-        Shutdown();
-        m_ShuttingDown = true;
-        engine::Log::Info("[Singleton] Instance of " + ShortTypeName(typeid(T)) + " shut down on destruction");
+        if (m_Inst.get() == this) ShutDownOnce("on destruction");
     }
 
     // A new engine (a test) starts with no instance and no shutdown behind it.
@@ -81,54 +73,31 @@ public:
     static inline std::recursive_mutex m_Lock;
     static inline engine::Ref<T> m_Inst;
     static inline engine::Ref<engine::SceneObject> m_InstGO;
-};
 
-// As Singleton, but a missing instance comes from the template named after T.
-template <class T>
-class SingletonFromResources : public InternalComponent {
-public:
-    static T* inst() {
-        if (m_ShuttingDown) return nullptr;
-        std::lock_guard lock(m_Lock);
-        InitIfNeeded(nullptr);
-        return m_Inst.get();
-    }
-    static void InitIfNeeded(T* obj) {
-        if (m_Inst) {
-            if (obj && obj != m_Inst.get()) engine::Destroy(&obj->sceneObject());
-            return;
-        }
-        m_Inst = obj ? obj : engine::FindObjectOfType<T>();
-        if (!m_Inst) {
+private:
+    static T* Create() {
+        if constexpr (source == SingletonSource::newObject) {
+            return engine::Engine::Current().CreateObject(ShortTypeName(typeid(T)))->template AddComponent<T>();
+        } else {
             engine::SceneObject* object = engine::SceneBuilder::Instantiate({ShortTypeName(typeid(T))});
-            if (object) m_Inst = object->GetComponent<T>();
+            return object ? object->GetComponent<T>() : nullptr;
         }
-        if (!m_Inst) {
-            engine::Log::Error("Unable to load singleton of type " + ShortTypeName(typeid(T)));
-            return;
-        }
-        m_InstGO = &m_Inst->sceneObject();
-        m_InstGO->name = "[Singleton] " + ShortTypeName(typeid(T));
-        engine::KeepAcrossScenes(m_InstGO.get());
-        m_Inst->Init();
     }
-    virtual void Shutdown() {}
-    void OnApplicationQuit() override {
+    void ShutDownOnce(const char* when) {
         if (m_ShuttingDown) return;
         Shutdown();
         m_ShuttingDown = true;
+        if constexpr (source == SingletonSource::newObject)
+            engine::Log::Info("[Singleton] Instance of " + ShortTypeName(typeid(T)) + " shut down " + when);
     }
-    void OnDestroy() override {
-        if (m_ShuttingDown || m_Inst.get() != this) return;
-        Shutdown();
-        m_ShuttingDown = true;
-    }
-
-    static inline bool m_ShuttingDown = false;
-    static inline std::recursive_mutex m_Lock;
-    static inline engine::Ref<T> m_Inst;
-    static inline engine::Ref<engine::SceneObject> m_InstGO;
 };
+
+// One instance made on first use on a new object.
+template <class T>
+using Singleton = SingletonHolder<T, SingletonSource::newObject>;
+// One instance made on first use from the template named after T; it logs nothing.
+template <class T>
+using SingletonFromResources = SingletonHolder<T, SingletonSource::resources>;
 
 class ISinglentonComponent {
 public:

@@ -87,7 +87,7 @@ void PlayerController::Ungrab() {
 }
 
 void PlayerController::ShowUngrabButton(bool show) {
-    if (GameCanvas::instance && GameCanvas::instance->ungrabButton) GameCanvas::instance->ungrabButton->SetActive(show);
+    if (GameCanvas::instance) GameCanvas::instance->ShowUngrabButton(show);
 }
 
 void PlayerController::SetCameraTarget(engine::SceneObject* _target) {
@@ -151,5 +151,5 @@ void PlayerController::OnLevelReset() {
     if (stickmanPhysics) stickmanPhysics->LevelReset();
     if (GameCanvas::instance) GameCanvas::instance->LevelReset();
     if (stickmanPhysics) stickmanPhysics->Ungrab();
-    if (GameCanvas::instance && GameCanvas::instance->ungrabButton) GameCanvas::instance->ungrabButton->SetActive(false);
+    ShowUngrabButton(false);
 }
