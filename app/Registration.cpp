@@ -7,6 +7,7 @@
 #include "engine/ui/RegisterUI.h"
 #include "game/camera_sound/RegisterCamera.h"
 #include "game/camera_sound/RegisterSound.h"
+#include "game/combat/RegisterCombat.h"
 #include "game/core/Registration.h"
 #include "game/level_objects/RegisterLevelObjects.h"
 #include "game/ragdoll/RegisterRagdoll.h"
@@ -25,5 +26,6 @@ void RegisterAllComponents() {
     RegisterGameUIComponents();
     RegisterCameraComponents();
     RegisterRagdollComponents();
+    RegisterCombatComponents();
     RegisterHUDComponents();
 }
