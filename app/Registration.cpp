@@ -2,6 +2,7 @@
 
 #include "engine/anim/RegisterAnim.h"
 #include "engine/audio/RegisterAudio.h"
+#include "engine/fx/RegisterFx.h"
 #include "engine/physics/RegisterPhysics.h"
 #include "engine/render/RegisterRender.h"
 #include "engine/ui/RegisterUI.h"
@@ -20,6 +21,7 @@ void RegisterAllComponents() {
     engine::RegisterUIComponents();
     engine::RegisterAnimComponents();
     engine::RegisterAudioComponents();
+    engine::RegisterFxComponents();
     RegisterGameCoreComponents();
     RegisterLevelObjectComponents();
     RegisterSoundComponents();
