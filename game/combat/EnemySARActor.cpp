@@ -15,6 +15,7 @@
 #include "game/camera_sound/CameraFollow.h"
 #include "game/combat/EnemyController.h"
 #include "game/combat/IWeapon.h"
+#include "game/combat/ParticleManager.h"
 #include "game/core/Slowmotion.h"
 #include "game/ragdoll/PlayerController.h"
 #include "game/ragdoll/StickmanAnimator.h"
@@ -208,8 +209,18 @@ void EnemySARActor::GetLimbImpact(EnemyLimbImpactInfo info) {
         d *= weapon->GetDamageModificator() * skin;
     }
     float m = minHitThreshold, M = maxHitDamage;
+    float p = (d - m) / (M - m);
+    if (d > m) Bleed(info.collision, p);
     if (enemyController) enemyController->TakeDamage(d);
-    if (m < d && d < M && info.limb) info.limb->HitColorAnimation((d - m) / (M - m), engine::Color{0.8f, 0.2f, 0.2f, 1});
+    if (m < d && d < M && info.limb) info.limb->HitColorAnimation(p, ParticleManager::GetBloodColor());
+}
+
+void EnemySARActor::Bleed(const engine::Collision& collision, float percent) {
+    auto contacts = collision.contacts();
+    glm::vec3 point = contacts.empty() ? transform().Position() : contacts.front().point;
+    EmissionParticleSettings settings{percent, 5, 25, 15, 45};
+    ParticleManager::instance()->CreateParticle(ParticleManager::kBloodPath, point,
+                                                engine::RotationZ(engine::Random::Range(0.0f, 360.0f)), settings);
 }
 
 void EnemySARActor::AffectLimbsOnDeath(bool dismember) {

@@ -90,6 +90,8 @@ private:
     void ApplyHingeSettings();
     void StepLimbs();
     void OrientationTorque();
+    // A blood burst at the collision's first contact, sized by the hit's strength.
+    void Bleed(const engine::Collision& collision, float percent);
     void GrabScan();
     void TryGrab(GrabLimb& hand);
 };
