@@ -1,6 +1,7 @@
 #include "game/combat/BaseMeleeWeapon.h"
 
 #include "engine/core/Engine.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 
 void BaseMeleeWeapon::OnConnected(engine::SceneObject* target) {
@@ -16,8 +17,11 @@ void BaseMeleeWeapon::OnConnected(engine::SceneObject* target) {
         if (connectionJoint) connectionJoint->connectedBody = body;
         return;
     }
+    // A plain sprite: no joint, no body, and no collider either (the world is a plane here, so a
+    // collider would still touch things while its figure is hidden out of the play plane).
     if (connectionJoint) engine::Destroy(connectionJoint.get());
     if (auto* body = sceneObject().GetComponentInChildren<engine::Rigidbody>(true)) engine::Destroy(body);
+    for (auto* collider : sceneObject().GetComponentsInChildren<engine::Collider>(true)) engine::Destroy(collider);
     sceneObject().SetParent(target, false);
     self.localPosition = glm::vec3(0);
     self.localScale = glm::vec3(1);

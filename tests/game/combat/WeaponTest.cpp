@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "engine/physics/Collider.h"
 #include "engine/physics/HingeJoint.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/combat/BaseMeleeWeapon.h"
@@ -54,6 +55,7 @@ TEST_F(WeaponTest, AMeleeWeaponHangsOnABodyByItsHingeAndRidesABoneAsASprite) {
     EXPECT_EQ(onBone->Parent(), bone);
     EXPECT_EQ(onBone->GetComponent<HingeJoint>(), nullptr);
     EXPECT_EQ(onBone->GetComponentInChildren<Rigidbody>(true), nullptr);
+    EXPECT_EQ(onBone->GetComponentInChildren<Collider>(true), nullptr) << "a sprite only: it touches nothing";
     EXPECT_EQ(onBone->transform.localPosition, glm::vec3(0));
 }
 
