@@ -1,5 +1,6 @@
 #include "engine/physics/PhysicsWorld.h"
 
+#include <chrono>
 #include <cmath>
 
 #include <box2d/b2_polygon_shape.h>
@@ -192,7 +193,12 @@ void PhysicsWorld::AttachPending() {
         if (!colliders[i]->fixture) colliders[i]->Attach();
 }
 
-void PhysicsWorld::StepSimulation(float dt) { world->Step(dt, velocityIterations, positionIterations); }
+void PhysicsWorld::StepSimulation(float dt) {
+    auto start = std::chrono::steady_clock::now();
+    world->Step(dt, velocityIterations, positionIterations);
+    stats.simulationSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    stats.steps++;
+}
 
 void PhysicsWorld::FinishStep(float dt) {
     for (Rigidbody* rb : bodies) rb->AfterStep();

@@ -54,6 +54,13 @@ public:
     void StepSimulation(float dt);
     void FinishStep(float dt);
 
+    // Steps taken and the time Box2D spent in them, for benchmarks.
+    struct StepStats {
+        long steps = 0;
+        double simulationSeconds = 0;
+    };
+    const StepStats& Stats() const { return stats; }
+
     // Brings colliders enabled since the last step into the simulation (queries do this).
     void AttachPending();
 
@@ -109,6 +116,7 @@ private:
     std::unordered_map<b2Contact*, ContactRecord> touching;
     std::vector<b2Contact*> order;  // touching contacts in the order they began
     std::vector<ContactEvent> events, delivering;
+    StepStats stats;
 };
 
 }  // namespace engine
