@@ -207,6 +207,7 @@ bool SceneBuilder::ApplyPropertiesAt(SceneObject& object, const Json& json, Load
         bool active = true;
         read("active", active);
         object.activeSelf = active;
+        SceneObject::HierarchyChanged();
     }
     if (json.contains("position")) {
         glm::vec3 position(0);
@@ -321,6 +322,7 @@ bool SceneBuilder::ApplyOverrides(SceneObject& object, const Json& overrides, Lo
 
 void SceneBuilder::Adopt(SceneObject& parent, std::unique_ptr<SceneObject> child) {
     child->parent = &parent;
+    SceneObject::HierarchyChanged();
     child->scene = nullptr;
     parent.children.push_back(std::move(child));
 }
