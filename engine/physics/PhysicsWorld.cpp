@@ -91,6 +91,19 @@ void FillCollision(Collision& c, const Ref<Collider>& self, const Ref<Collider>&
     c.impulse = normal * normalImpulse;
 }
 
+// Whether a component of the collider's object or of its body's object has that hook.
+bool HasReceiver(const Ref<Collider>& collider, uint8_t hookBit) {
+    Collider* c = collider.get();
+    if (!c) return false;
+    auto has = [&](const SceneObject& object) {
+        for (auto& component : object.Components())
+            if (component->Hooks() & hookBit) return true;
+        return false;
+    };
+    Rigidbody* rb = c->attachedRigidbody();
+    return has(c->sceneObject()) || (rb && &rb->sceneObject() != &c->sceneObject() && has(rb->sceneObject()));
+}
+
 template <class Hook>
 void ForEachReceiver(const Ref<Collider>& collider, Hook hook) {
     Collider* c = collider.get();
@@ -179,6 +192,7 @@ void PhysicsWorld::FixedStep(float dt) {
 }
 
 void PhysicsWorld::PrepareStep(float dt) {
+    AttachPending();
     for (size_t i = 0; i < colliders.size(); ++i) colliders[i]->PrepareStep();
     for (size_t i = 0; i < bodies.size(); ++i) bodies[i]->PrepareStep(dt);
     for (size_t i = 0; i < joints.size(); ++i) joints[i]->PrepareStep(dt);
@@ -188,9 +202,30 @@ void PhysicsWorld::PrepareStep(float dt) {
     }
 }
 
+void PhysicsWorld::MarkPending(Collider* collider) {
+    if (collider->pending || collider->worldIndex == SIZE_MAX) return;
+    collider->pending = true;
+    pending.push_back(collider);
+}
+
 void PhysicsWorld::AttachPending() {
-    for (size_t i = 0; i < colliders.size(); ++i)
-        if (!colliders[i]->fixture) colliders[i]->Attach();
+    if (pending.empty()) return;
+    // In the order of the collider list, as a scan of it would attach them.
+    std::sort(pending.begin(), pending.end(), [](Collider* a, Collider* b) { return a->worldIndex < b->worldIndex; });
+    pendingScratch.clear();
+    std::swap(pending, pendingScratch);
+    for (Collider* c : pendingScratch) {
+        c->pending = false;
+        c->Attach();
+        // One waiting for its body, or on an inactive object, tries again; a failed shape waits
+        // until it is enabled again.
+        if (!c->fixture && !c->shapeFailed) MarkPending(c);
+    }
+}
+
+int16_t PhysicsWorld::NewCollisionGroup() {
+    lastCollisionGroup = lastCollisionGroup <= -32767 ? -1 : static_cast<int16_t>(lastCollisionGroup - 1);
+    return lastCollisionGroup;
 }
 
 void PhysicsWorld::StepSimulation(float dt) {
@@ -251,8 +286,15 @@ void PhysicsWorld::QueueEvent(EventKind kind, b2Contact* contact, const ContactR
 void PhysicsWorld::QueueStays() {
     for (b2Contact* contact : order) {
         ContactRecord& record = touching[contact];
-        QueueEvent(record.begunThisStep ? EventKind::begin : EventKind::stay, contact, record);
-        record.begunThisStep = false;
+        if (record.begunThisStep) {
+            QueueEvent(EventKind::begin, contact, record);
+            record.begunThisStep = false;
+            continue;
+        }
+        // A stay that nothing handles is not worth reading the contact for.
+        uint8_t stayHook = record.sensor ? hook::triggerStay : hook::collisionStay;
+        if (HasReceiver(record.a, stayHook) || HasReceiver(record.b, stayHook))
+            QueueEvent(EventKind::stay, contact, record);
     }
 }
 

@@ -11,6 +11,7 @@
 // then stays, then ends and exits), and overloaded joints break.
 // Between steps, LateAdvance gives each moving body's transform the pose interpolated
 // between its last two steps (renderPose), for drawing.
+#include <cstdint>
 #include <memory>
 #include <unordered_map>
 #include <functional>
@@ -63,6 +64,8 @@ public:
 
     // Brings colliders enabled since the last step into the simulation (queries do this).
     void AttachPending();
+    // A new group of colliders that never collide with each other (a ragdoll's limbs).
+    int16_t NewCollisionGroup();
 
     // The outline of every shape in the world (circles as polygons), and every joint as the
     // segment between its two anchors: for the debug overlay.
@@ -102,6 +105,7 @@ private:
     void OnContactEnd(b2Contact* contact);
     void OnPostSolve(b2Contact* contact, float normalImpulse);
     void QueueEvent(EventKind kind, b2Contact* contact, const ContactRecord& record);
+    void MarkPending(Collider* collider);
     void QueueStays();
     void DeliverEvents();
     void Deliver(const ContactEvent& event);
@@ -112,6 +116,8 @@ private:
     b2Body* ground = nullptr;
     std::vector<Rigidbody*> bodies;
     std::vector<Collider*> colliders;
+    std::vector<Collider*> pending, pendingScratch;  // enabled colliders not yet in the simulation
+    int16_t lastCollisionGroup = 0;
     std::vector<Joint*> joints;
     std::unordered_map<b2Contact*, ContactRecord> touching;
     std::vector<b2Contact*> order;  // touching contacts in the order they began
