@@ -210,7 +210,7 @@ void Rigidbody::WriteTransform() {
     }
     glm::mat4 toWorld = parent->WorldMatrix();
     float z = (toWorld * glm::vec4(t.localPosition, 1)).z;
-    t.localPosition = glm::vec3(glm::inverse(toWorld) * glm::vec4(currentPosition, z, 1));
+    t.localPosition = glm::vec3(parent->WorldToLocalMatrix() * glm::vec4(currentPosition, z, 1));
     t.localRotation = glm::inverse(parent->Rotation()) * rotation;
 }
 
