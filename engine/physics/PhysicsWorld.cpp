@@ -249,6 +249,7 @@ void PhysicsWorld::OnContactBegin(b2Contact* contact) {
     record.sensor = contact->GetFixtureA()->IsSensor() || contact->GetFixtureB()->IsSensor();
     record.begunThisStep = true;
     record.firstRelativeVelocity = RelativeVelocity(contact, TouchOf(contact).at);
+    record.orderIndex = order.size();
     touching[contact] = record;
     order.push_back(contact);
 }
@@ -258,7 +259,7 @@ void PhysicsWorld::OnContactEnd(b2Contact* contact) {
     if (it == touching.end()) return;
     ContactRecord record = it->second;
     touching.erase(it);
-    std::erase(order, contact);
+    order[record.orderIndex] = nullptr;
     if (record.begunThisStep) QueueEvent(EventKind::begin, nullptr, record);
     QueueEvent(EventKind::end, nullptr, record);
 }
@@ -284,8 +285,12 @@ void PhysicsWorld::QueueEvent(EventKind kind, b2Contact* contact, const ContactR
 }
 
 void PhysicsWorld::QueueStays() {
+    size_t kept = 0;
     for (b2Contact* contact : order) {
+        if (!contact) continue;
         ContactRecord& record = touching[contact];
+        record.orderIndex = kept;
+        order[kept++] = contact;
         if (record.begunThisStep) {
             QueueEvent(EventKind::begin, contact, record);
             record.begunThisStep = false;
@@ -296,6 +301,7 @@ void PhysicsWorld::QueueStays() {
         if (HasReceiver(record.a, stayHook) || HasReceiver(record.b, stayHook))
             QueueEvent(EventKind::stay, contact, record);
     }
+    order.resize(kept);
 }
 
 void PhysicsWorld::DeliverEvents() {

@@ -13,6 +13,7 @@
 // between its last two steps (renderPose), for drawing.
 #include <cstdint>
 #include <memory>
+#include <memory_resource>
 #include <unordered_map>
 #include <functional>
 #include <vector>
@@ -88,6 +89,7 @@ private:
         bool begunThisStep = false;
         glm::vec2 firstRelativeVelocity{0};  // of b relative to a at first touch
         float normalImpulse = 0;             // summed over points, this step
+        size_t orderIndex = 0;               // in `order`
     };
     enum class EventKind { begin, stay, end };
     struct ContactEvent {
@@ -119,8 +121,12 @@ private:
     std::vector<Collider*> pending, pendingScratch;  // enabled colliders not yet in the simulation
     int16_t lastCollisionGroup = 0;
     std::vector<Joint*> joints;
-    std::unordered_map<b2Contact*, ContactRecord> touching;
-    std::vector<b2Contact*> order;  // touching contacts in the order they began
+    // Records of touching contacts; the pool reuses their memory, so contacts that begin and
+    // end every step cost no allocation.
+    std::pmr::unsynchronized_pool_resource contactPool;
+    std::pmr::unordered_map<b2Contact*, ContactRecord> touching{&contactPool};
+    // Touching contacts in the order they began; ended ones are null until the next step.
+    std::vector<b2Contact*> order;
     std::vector<ContactEvent> events, delivering;
     StepStats stats;
 };
