@@ -3,8 +3,8 @@
 // so that its saves count. Prints:
 // - a histogram of the wall time of every frame of one scripted play at 60 frames a second,
 //   from the first frame after the load to the end menu (the load itself apart);
-// - frames in flight (over several plays, at least 600) and on the ground after a short throw
-//   (600): the frame's cost against the bare Box2D step of the same steps, timed inside those
+// - frames of steady flight (over several plays, at least 600) and on the ground after a short
+//   throw (up to 600): the frame's cost against the bare Box2D step of the same steps, timed inside those
 //   frames, the physics steps per frame counted, and the heap allocations per frame.
 //   build/release/bench/level
 #include <algorithm>
@@ -47,6 +47,13 @@ struct Sample {
     double frameMs = 0, bareMs = 0;
     uint64_t allocations = 0;
 
+    void Add(const Sample& o) {
+        frames += o.frames;
+        steps += o.steps;
+        frameMs += o.frameMs;
+        bareMs += o.bareMs;
+        allocations += o.allocations;
+    }
     void Print(const char* name) const {
         std::printf("level_%s_frames: %d\n", name, frames);
         std::printf("level_%s_physics_steps_per_frame: %.3f\n", name, static_cast<double>(steps) / frames);
@@ -86,10 +93,25 @@ public:
     SARSystem::SARActor& Ragdoll() const { return *PlayerController::instance->stickmanPhysics; }
     bool Launched() const { return StickmanLaunchPad::instance->state == LaunchPadState::launched; }
     bool Won() const { return GameController::instance->gameResult == GameResult::win; }
+    bool InFlight() const {
+        return Launched() && !Ragdoll().isGrounded && GameController::instance->gameState == GameState::main;
+    }
+    // A frame of steady flight goes into the sample: not the first frames after the throw (the
+    // ragdoll's colliders enter the simulation then), nor the one that reaches the finish (it
+    // saves, reports and opens menus).
+    double FlightFrame(Sample& flight) {
+        Sample one;
+        bool before = InFlight();
+        framesInFlight = before ? framesInFlight + 1 : 0;
+        double ms = Frame(&one);
+        if (before && InFlight() && framesInFlight > 10) flight.Add(one);
+        return ms;
+    }
 
 private:
     engine::Engine& engine;
     engine::PhysicsWorld& physics;
+    int framesInFlight = 0;
 };
 
 void PrintHistogram(std::vector<double> times) {
@@ -130,11 +152,7 @@ int main() {
     double loadMs = level.Load();
     for (int i = 0; i < 60; ++i) play.push_back(level.Frame());
     GameCanvas::instance->GetStartButtonPress(1);
-    int playFrames = 0;
-    for (; playFrames < 60 * 30 && !level.Won(); ++playFrames) {
-        bool inFlight = level.Launched() && !level.Ragdoll().isGrounded;
-        play.push_back(level.Frame(inFlight ? &flight : nullptr));
-    }
+    for (int i = 0; i < 60 * 30 && !level.Won(); ++i) play.push_back(level.FlightFrame(flight));
     if (!level.Won()) {
         std::printf("level_won: 0\n");
         return 1;
@@ -149,17 +167,14 @@ int main() {
         level.Load();
         for (int i = 0; i < 60; ++i) level.Frame();
         GameCanvas::instance->GetStartButtonPress(1);
-        for (int i = 0; i < 60 * 30 && !level.Won(); ++i) {
-            bool inFlight = level.Launched() && !level.Ragdoll().isGrounded;
-            level.Frame(inFlight ? &flight : nullptr);
-        }
+        for (int i = 0; i < 60 * 30 && !level.Won(); ++i) level.FlightFrame(flight);
     }
     // A throw without charge falls short: the figure lies on the ground, still simulated.
     level.Load();
     for (int i = 0; i < 60; ++i) level.Frame();
     GameCanvas::instance->GetStartButtonPress(0);
     for (int i = 0; i < 60 * 30 && !(level.Launched() && level.Ragdoll().isGrounded); ++i) level.Frame();
-    for (int i = 0; i < 120; ++i) level.Frame();
+    for (int i = 0; i < 300; ++i) level.Frame();
     Sample ground;
     for (int i = 0; i < 600; ++i) level.Frame(level.Ragdoll().isGrounded ? &ground : nullptr);
     flight.Print("flight");

@@ -65,8 +65,8 @@ void Collider::OnDestroy() { OnDisable(); }
 
 Rigidbody* Collider::FindRigidbody() const {
     for (SceneObject* o = &sceneObject(); o; o = o->Parent())
-        for (Rigidbody* rb : o->GetComponents<Rigidbody>())
-            if (!rb->removed) return rb;
+        for (auto& c : o->Components())
+            if (auto* rb = dynamic_cast<Rigidbody*>(c.get()); rb && !rb->removed) return rb;
     return nullptr;
 }
 
