@@ -9,6 +9,7 @@
 #include "game/camera_sound/RegisterSound.h"
 #include "game/core/Registration.h"
 #include "game/level_objects/RegisterLevelObjects.h"
+#include "game/menu/RegisterMenu.h"
 #include "game/ragdoll/RegisterRagdoll.h"
 #include "game/ui/RegisterHUD.h"
 #include "game/ui/RegisterUI.h"
@@ -26,4 +27,5 @@ void RegisterAllComponents() {
     RegisterCameraComponents();
     RegisterRagdollComponents();
     RegisterHUDComponents();
+    RegisterMenuComponents();
 }
