@@ -10,6 +10,7 @@
 #include "game/core/Registration.h"
 #include "game/level_objects/RegisterLevelObjects.h"
 #include "game/ragdoll/RegisterRagdoll.h"
+#include "game/services/RegisterServices.h"
 #include "game/ui/RegisterHUD.h"
 #include "game/ui/RegisterUI.h"
 
@@ -26,4 +27,5 @@ void RegisterAllComponents() {
     RegisterCameraComponents();
     RegisterRagdollComponents();
     RegisterHUDComponents();
+    RegisterServiceComponents();
 }
