@@ -87,7 +87,7 @@ void LocalAnalytics::Pump(double now) {
     request.url = config.collectorUrl;
     request.method = "POST";
     request.body = queue.Batch(config.batchSize, batchLastSeq);
-    request.headers = {"Content-Type: application/json"};
+    request.headers = {"Content-Type: application/json", "Expect:"};  // no 100-continue round trip
     request.timeoutSeconds = config.timeoutSeconds;
     request.connectTimeoutSeconds = std::min(config.timeoutSeconds, 5.0);
     request.maxResponseBytes = 64 * 1024;
