@@ -11,7 +11,9 @@
 #include "game/combat/RegisterCombat.h"
 #include "game/core/Registration.h"
 #include "game/level_objects/RegisterLevelObjects.h"
+#include "game/menu/RegisterMenu.h"
 #include "game/ragdoll/RegisterRagdoll.h"
+#include "game/services/RegisterServices.h"
 #include "game/ui/RegisterHUD.h"
 #include "game/ui/RegisterUI.h"
 
@@ -30,4 +32,6 @@ void RegisterAllComponents() {
     RegisterRagdollComponents();
     RegisterCombatComponents();
     RegisterHUDComponents();
+    RegisterMenuComponents();
+    RegisterServiceComponents();
 }
