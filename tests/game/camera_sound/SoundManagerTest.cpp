@@ -61,12 +61,12 @@ TEST_F(SoundManagerTest, MusicPlaysLoopedAtTheMusicSetting) {
 }
 
 TEST_F(SoundManagerTest, OneManagerSurvivesSceneLoadsWithoutRestartingTheMusic) {
-    engine.LoadScene("main_menu");
+    engine.LoadScene("render_showcase");
     Run(0.1);
     SoundManager* manager = SoundManager::instance();
     Run(1);
     float before = manager->audioSource->PlayTime();
-    engine.LoadScene("main_menu");
+    engine.LoadScene("render_showcase");
     Run(0.5);
     engine.LoadScene("render_showcase");
     Run(0.5);
@@ -78,7 +78,7 @@ TEST_F(SoundManagerTest, OneManagerSurvivesSceneLoadsWithoutRestartingTheMusic) 
     manager->audioSource->Stop();
     Run(0.1);
     EXPECT_FALSE(manager->audioSource->IsPlaying());
-    engine.LoadScene("main_menu");
+    engine.LoadScene("render_showcase");
     Run(0.1);
     EXPECT_TRUE(manager->audioSource->IsPlaying());
 }
