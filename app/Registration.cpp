@@ -11,6 +11,7 @@
 #include "game/level_objects/RegisterLevelObjects.h"
 #include "game/menu/RegisterMenu.h"
 #include "game/ragdoll/RegisterRagdoll.h"
+#include "game/services/RegisterServices.h"
 #include "game/ui/RegisterHUD.h"
 #include "game/ui/RegisterUI.h"
 
@@ -28,4 +29,5 @@ void RegisterAllComponents() {
     RegisterRagdollComponents();
     RegisterHUDComponents();
     RegisterMenuComponents();
+    RegisterServiceComponents();
 }

@@ -87,11 +87,15 @@ std::vector<std::string> ComponentRegistry::Names() {
 }
 
 bool SendMessage(SceneObject& object, std::string_view name, const Json& argument) {
+    // Handlers may add components (those miss this message) but destroys wait for the end of
+    // the frame: walk the list by index while the object lives, no copy of it per message.
     bool handled = false;
-    std::vector<Ref<Component>> components;
-    for (auto& c : object.Components()) components.push_back(c.get());
-    for (auto& c : components)
-        if (c && c->Type() && c->Type()->call(*c, name, argument)) handled = true;
+    Ref<SceneObject> alive(&object);
+    size_t count = object.Components().size();
+    for (size_t i = 0; alive && i < count && i < object.Components().size(); ++i) {
+        Component* c = object.Components()[i].get();
+        if (c->Type() && c->Type()->call(*c, name, argument)) handled = true;
+    }
     return handled;
 }
 
