@@ -11,6 +11,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "game/menu/MainMenuCanvas.h"
+#include "game/services/ads/AdConsent.h"
 #include "tests/LevelFixture.h"
 
 // Presses the back key in the frame's input phase, after the input system has polled.
@@ -28,6 +29,7 @@ struct BackKeyPress : engine::EngineSystem {
 class MenuFixture : public LevelFixture {
 protected:
     explicit MenuFixture(glm::ivec2 drawSize = {0, 0}) : LevelFixture(drawSize) {
+        SkipAdverts();
         engine::Canvas::SetScreenSize(drawSize.x > 0 ? glm::vec2(drawSize) : glm::vec2(1920, 1080));
         backKey = engine.AddSystem(std::make_unique<BackKeyPress>());
         backKey->input = systems.input;
@@ -42,6 +44,12 @@ protected:
     void UseLevels(const std::string& prefix, int count) {
         std::erase_if(engine.buildList, [&](const std::string& s) { return s.starts_with(prefix); });
         for (int i = 0; i < count; ++i) engine.buildList.push_back(prefix + std::to_string(i));
+    }
+    // Adverts are not what these tests look at: the consent form and interstitials would cover
+    // the menu and the level.
+    static void SkipAdverts() {
+        StoreAdConsent(AdConsent::nonPersonalised);
+        engine::Preferences::SetInt("NoAds", 1);
     }
     void LoadMenu() { Load("main_menu"); }
     void Run(double seconds) {

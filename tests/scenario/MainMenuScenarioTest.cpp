@@ -6,7 +6,6 @@
 
 #include "game/core/Economy.h"
 #include "game/core/GameController.h"
-#include "game/services/ads/LocalAdNetwork.h"
 #include "game/ui/DialogWindowsController.h"
 #include "game/ui/GameCanvas.h"
 
@@ -29,16 +28,6 @@ protected:
         Tap("ParkourModeMenu/Window/Levels/Level_0");
         ASSERT_TRUE(RunUntil([&] { return engine.ActiveScene().name == "ParkourLevel_0"; }, 1));
         Run(1);  // the loading screen fades out
-        CloseAdvertIfShown();
-    }
-    // An interstitial may open at a level start once the network has one ready: wait out its
-    // countdown and close it as a player would.
-    void CloseAdvertIfShown() {
-        LocalAdNetwork* ads = LocalAdNetwork::Get();
-        if (!ads->advertPanel || !ads->advertPanel->ActiveInHierarchy()) return;
-        ASSERT_TRUE(RunUntil([&] { return ads->closeButton->ActiveInHierarchy(); }, 10));
-        Tap(ads->closeButton.get());
-        ASSERT_TRUE(RunUntil([&] { return !ads->advertPanel->ActiveInHierarchy(); }, 1));
     }
     // Holds the start button for a full swing of its bar (charge 1) and releases it.
     void HoldAndReleaseStart() {

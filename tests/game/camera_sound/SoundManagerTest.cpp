@@ -2,9 +2,7 @@
 // players that go away, banks in rotation, one manager across scene loads.
 #include <gtest/gtest.h>
 
-#include "engine/audio/RegisterAudio.h"
-#include "engine/render/RegisterRender.h"
-#include "game/services/RegisterServices.h"
+#include "app/Registration.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
 #include "engine/core/Resources.h"
@@ -21,9 +19,7 @@ protected:
     SoundManagerTest() {
         Resources::SetRoots(GAME_CONTENT_DIR, GAME_GENERATED_DIR);
         Preferences::OpenInMemory();
-        RegisterAudioComponents();
-        RegisterRenderComponents();
-        RegisterServiceComponents();  // every scene carries the bootstrap object
+        RegisterAllComponents();  // the scenes loaded here are the shipped ones
         Random::Seed(7);
         engine.buildList = SceneBuilder::ReadBuildList();
         engine.SetSceneFactory(SceneBuilder::BuildScene);
@@ -63,12 +59,12 @@ TEST_F(SoundManagerTest, MusicPlaysLoopedAtTheMusicSetting) {
 }
 
 TEST_F(SoundManagerTest, OneManagerSurvivesSceneLoadsWithoutRestartingTheMusic) {
-    engine.LoadScene("render_showcase");
+    engine.LoadScene("main_menu");
     Run(0.1);
     SoundManager* manager = SoundManager::instance();
     Run(1);
     float before = manager->audioSource->PlayTime();
-    engine.LoadScene("render_showcase");
+    engine.LoadScene("main_menu");
     Run(0.5);
     engine.LoadScene("render_showcase");
     Run(0.5);
@@ -80,7 +76,7 @@ TEST_F(SoundManagerTest, OneManagerSurvivesSceneLoadsWithoutRestartingTheMusic) 
     manager->audioSource->Stop();
     Run(0.1);
     EXPECT_FALSE(manager->audioSource->IsPlaying());
-    engine.LoadScene("render_showcase");
+    engine.LoadScene("main_menu");
     Run(0.1);
     EXPECT_TRUE(manager->audioSource->IsPlaying());
 }

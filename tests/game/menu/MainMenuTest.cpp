@@ -64,7 +64,7 @@ TEST_F(MainMenuTest, AFreshInstallShowsLevelZeroOpenAndTheRestLocked) {
     engine::LogCapture log;
     LoadMenu();
     for (const engine::LogLine& line : log.Lines())
-        EXPECT_EQ(line.level, engine::LogLevel::info) << "the menu loads without a warning: " << line.text;
+        EXPECT_EQ(line.level, engine::LogLevel::info) << "the menu loads without warnings: " << line.text;
     EXPECT_EQ(Preferences::GetInt("maxParkourLevelID", -9), 4);
     EXPECT_EQ(Preferences::GetInt("maxKillerLevelID", -9), 2);
     EXPECT_EQ(Preferences::GetInt("ParkourLevelRewardFirst_0"), 100);
@@ -106,7 +106,7 @@ TEST_F(MainMenuTest, ButtonsAndTheProgressLineFollowTheStoredProgress) {
     };
     for (const Case& c : cases) {
         Preferences::DeleteAll();
-        StoreAdConsent(AdConsent::nonPersonalised);
+        SkipAdverts();
         for (auto [level, value] : c.stored) Preferences::SetInt("parkourLevelProgress_" + std::to_string(level), value);
         LoadMenu();
         Tap("Default/ParkourButton");
