@@ -54,8 +54,7 @@ public:
     bool IsReady(AdFormat format) const override;
     void Show(AdFormat format) override;
 
-    // The consent form again, from the settings: the answer replaces the stored one.
-    void ReopenConsentForm();
+    void ReopenConsentForm() override;
     void AnswerConsentYes() { AnswerConsent(AdConsent::personalised); }
     void AnswerConsentNo() { AnswerConsent(AdConsent::nonPersonalised); }
     void CloseAd();

@@ -99,4 +99,16 @@ TEST_F(HudAdvertsTest, TheLevelCompleteVideoWinsTheLevelAndTheEndMenuReportsTheR
     EXPECT_EQ(event["amount"], 120.0);
 }
 
+TEST_F(HudAdvertsTest, ThePauseMenuReopensTheConsentFormAndTheNewAnswerIsKept) {
+    LoadReady(1);
+    Hud().ShowPauseMenu();
+    Run(0.3);
+    TapNow("PauseMenu/Window/Pages/Actions/AdConsent");
+    ASSERT_TRUE(Network().ConsentFormShown());
+    engine::SendMessage(Network().sceneObject(), "AnswerConsentYes");
+    EXPECT_FALSE(Network().ConsentFormShown());
+    EXPECT_EQ(StoredAdConsent(), AdConsent::personalised);
+    EXPECT_TRUE(Active("PauseMenu")) << "the pause menu is still there";
+}
+
 }  // namespace
