@@ -57,4 +57,5 @@ public:
 
 private:
     engine::SpriteRenderer* SpriteOf(std::size_t bone) const;
+    void FootStepDust(std::string_view foot, float lift);
 };
