@@ -12,6 +12,7 @@
 #include "game/level_objects/Swings.h"
 #include "game/level_objects/Zipline.h"
 #include "game/ragdoll/PlayerController.h"
+#include "game/services/ads/AdManager.h"
 #include "game/ui/GameCanvas.h"
 #include "game/ui/DialogWindowsController.h"
 
@@ -27,7 +28,16 @@ void GameController::OnEnable() {
                                                 GameAction::Bind<GameController>(this, &GameController::OnFailedJump)));
 }
 
-void GameController::OnStart() {}
+void GameController::OnStart() { RequestInterstitial(); }
+
+void GameController::RequestInterstitial() {
+    if (!AdManager::instance) return;
+    engine::StartRoutine(this, command(
+                                   [] {
+                                       if (AdManager::instance) AdManager::instance->ShowInterstitial(InterstitialParams{});
+                                   },
+                                   0.1f));
+}
 
 engine::Routine GameController::command(std::function<void()> action, float delay) {
     co_await engine::WaitRealtime{delay};
@@ -156,6 +166,7 @@ void GameController::RestartLevelNoReset() {
     GameEvents::Raise(GameEvents::OnEnd);
     GameEvents::UnregisterAllEvents();
     ReloadAfterFade();
+    RequestInterstitial();
 }
 
 void GameController::ReloadAfterFade() {
@@ -173,6 +184,7 @@ void GameController::RestartLevel() {
         engine::Log::Info("Reset!");
         ResetLevel();
     }
+    RequestInterstitial();
 }
 
 void GameController::ResetLevel() {

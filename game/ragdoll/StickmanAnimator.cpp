@@ -74,8 +74,13 @@ void StickmanAnimator::PlayAnimationUsingHJS(const std::string& stunt) {
     engine::Log::Warning("No stunt named '" + stunt + "'");
 }
 
-// The dust of a step sits 0.1 below the left foot and 0.1 above the right one.
-void StickmanAnimator::FootStepDust(std::string_view foot, float lift) {
+// A step sounds and raises dust 0.1 below the left foot or 0.1 above the right one.
+void StickmanAnimator::LeftLegTouchesGround() { FootStep("lleg3", -0.1f); }
+void StickmanAnimator::RightLegTouchesGround() { FootStep("rleg3", 0.1f); }
+
+void StickmanAnimator::FootStep(std::string_view foot, float lift) {
+    if (!visible) return;
+    PlayFootStepSound();
     SARTargetLimb* bone = GetLimb(foot);
     if (!bone) return;
     glm::vec3 at = bone->transform().Position() + glm::vec3(0, lift, 0);
@@ -83,17 +88,8 @@ void StickmanAnimator::FootStepDust(std::string_view foot, float lift) {
                                                 EmissionParticleSettings{0.5f, 5, 25, 15, 45});
 }
 
-void StickmanAnimator::LeftLegTouchesGround() {
-    PlayFootStepSound();
-    FootStepDust("lleg3", -0.1f);
-}
-
-void StickmanAnimator::RightLegTouchesGround() {
-    PlayFootStepSound();
-    FootStepDust("rleg3", 0.1f);
-}
-
 void StickmanAnimator::BecameVisible(bool visible) {
+    this->visible = visible;
     if (beforeBecameInvisibleColors.empty())
         for (std::size_t i = 0; i < limbs.size(); ++i) {
             engine::SpriteRenderer* sprite = SpriteOf(i);
