@@ -8,6 +8,7 @@
 #include "engine/ui/RegisterUI.h"
 #include "game/camera_sound/RegisterCamera.h"
 #include "game/camera_sound/RegisterSound.h"
+#include "game/combat/RegisterCombat.h"
 #include "game/core/Registration.h"
 #include "game/level_objects/RegisterLevelObjects.h"
 #include "game/menu/RegisterMenu.h"
@@ -29,6 +30,7 @@ void RegisterAllComponents() {
     RegisterGameUIComponents();
     RegisterCameraComponents();
     RegisterRagdollComponents();
+    RegisterCombatComponents();
     RegisterHUDComponents();
     RegisterMenuComponents();
     RegisterServiceComponents();

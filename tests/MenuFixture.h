@@ -22,6 +22,7 @@
 #include "game/core/GameEvents.h"
 #include "game/core/Slowmotion.h"
 #include "game/menu/MainMenuCanvas.h"
+#include "game/services/ads/AdConsent.h"
 
 // Presses the back key in the frame's input phase, after the input system has polled.
 struct BackKeyPress : engine::EngineSystem {
@@ -41,6 +42,7 @@ protected:
     explicit MenuFixture(glm::ivec2 drawSize = {0, 0}) {
         engine::Resources::SetRoots(GAME_CONTENT_DIR, GAME_GENERATED_DIR);
         engine::Preferences::OpenInMemory();
+        SkipAdverts();
         engine::Random::Seed(1);
         RegisterAllComponents();
         GameEvents::UnregisterAllEvents();
@@ -63,6 +65,12 @@ protected:
     void UseLevels(const std::string& prefix, int count) {
         std::erase_if(engine.buildList, [&](const std::string& s) { return s.starts_with(prefix); });
         for (int i = 0; i < count; ++i) engine.buildList.push_back(prefix + std::to_string(i));
+    }
+    // Adverts are not what these tests look at: the consent form and interstitials would cover
+    // the menu and the level.
+    static void SkipAdverts() {
+        StoreAdConsent(AdConsent::nonPersonalised);
+        engine::Preferences::SetInt("NoAds", 1);
     }
     void LoadMenu() {
         engine.LoadScene("main_menu");

@@ -244,7 +244,7 @@ template <>
 struct FieldCodec<glm::vec3> {
     static bool Read(const Json& v, glm::vec3& out, LoadContext& c);
 };
-// A rotation in the play plane, authored as degrees about z.
+// Rotations are authored as degrees about z (the world is a plane).
 template <>
 struct FieldCodec<glm::quat> {
     static bool Read(const Json& v, glm::quat& out, LoadContext& c);

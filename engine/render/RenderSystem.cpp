@@ -150,6 +150,10 @@ void RenderSystem::CollectSprites() {
 
 void RenderSystem::DrawWorld(const Camera& camera) {
     CollectSprites();
+    // The camera looks along +z: what lies behind it (an object moved out of the play plane
+    // towards the viewer, such as a hidden figure) is not seen.
+    float cameraZ = camera.transform().Position().z;
+    std::erase_if(items, [&](const Item& item) { return item.z < cameraZ; });
     std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
         if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
         if (a.z != b.z) return a.z > b.z;

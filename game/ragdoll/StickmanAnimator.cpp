@@ -40,7 +40,7 @@ SARTargetLimb* StickmanAnimator::GetLimb(std::string_view name) const {
     return nullptr;
 }
 
-std::vector<engine::Transform*> StickmanAnimator::GetLimbs() const {
+std::vector<engine::Transform*> StickmanAnimator::GetLimbs() {
     std::vector<engine::Transform*> points;
     for (const auto& limb : limbs) {
         engine::SceneObject* graphics = limb ? limb->limbGraphics.get() : nullptr;
@@ -49,7 +49,7 @@ std::vector<engine::Transform*> StickmanAnimator::GetLimbs() const {
     return points;
 }
 
-int StickmanAnimator::GetLimbID(const engine::Transform* limb) const {
+int StickmanAnimator::GetLimbID(const engine::Transform* limb) {
     std::vector<engine::Transform*> points = GetLimbs();
     for (std::size_t i = 0; i < points.size(); ++i)
         if (limb && points[i] == limb) return static_cast<int>(i);
