@@ -112,6 +112,7 @@ int Run(const AppOptions& options) {
     }
     engine.Quit();
     engine::Preferences::Save();
+    engine::Preferences::Flush();
     return 0;
 }
 

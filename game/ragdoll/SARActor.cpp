@@ -176,7 +176,7 @@ void SARActor::LevelReset() {
 }
 
 void SARActor::OnCopiedToDummy() {
-    skinSkillRotateTorqueMultiplier = engine::Preferences::GetFloat("skinRotateForceMultiplier", 1);
+    skinSkillRotateTorqueMultiplier = engine::Preferences::GetFloatInRange("skinRotateForceMultiplier", 1, 0, 100);
     // Applied whatever the previous state was.
     _jfs = JointsFrequencyState::ground_0;
     ApplyStiffnessState();
