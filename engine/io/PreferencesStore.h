@@ -44,6 +44,8 @@ public:
     void SetString(std::string_view key, std::string value);
 
     bool HasKey(std::string_view key) const;
+    // Every key and value, for tools and checks.
+    const Values& AllValues() const { return values; }
     void DeleteKey(std::string_view key);
     void DeleteAll();
 
