@@ -49,14 +49,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         loaded = store.AllValues();
         if (!store.Save() || !store.Flush()) std::abort();
     }
-    const engine::PreferencesStore reloaded(file);
-    const engine::PreferencesStore::Values& again = reloaded.AllValues();
-    // Keys that are not valid UTF-8 are mended on save; everything else comes back exactly.
-    if (again.size() > loaded.size()) std::abort();
-    for (const auto& [key, value] : loaded) {
-        const auto found = again.find(key);
-        if (found == again.end()) continue;  // a mended key, checked below by count
-        if (!SameValue(value, found->second)) std::abort();
+    {
+        // One store at a time: a second one would find the folder locked.
+        const engine::PreferencesStore reloaded(file);
+        const engine::PreferencesStore::Values& again = reloaded.AllValues();
+        // Keys that are not valid UTF-8 are mended on save; everything else comes back exactly.
+        if (again.size() > loaded.size()) std::abort();
+        for (const auto& [key, value] : loaded) {
+            const auto found = again.find(key);
+            if (found != again.end() && !SameValue(value, found->second)) std::abort();
+        }
     }
     engine::PreferencesStore::Values mendedOnce;
     {
