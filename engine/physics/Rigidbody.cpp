@@ -68,7 +68,10 @@ void Rigidbody::DestroyBody() {
     b2Body* doomed = body;
     body = nullptr;
     world->World().DestroyBody(doomed);  // ends its contacts, removes its joints
-    for (Collider* c : colliders) c->ForgetFixture();
+    for (Collider* c : colliders) {
+        c->ForgetFixture();
+        world->MarkPending(c);  // to a body higher up, or static, at the next step
+    }
     colliders.clear();
     PhysicsWorld::Remove(world->bodies, this);
     transform().renderPose.reset();
@@ -78,7 +81,10 @@ void Rigidbody::ReattachColliders() {
     if (!body) return;
     for (Collider* c : sceneObject().GetComponentsInChildren<Collider>()) {
         // A collider that was static or on a body higher up joins this one at the next step.
-        if (c->FindRigidbody() == this && c->fixture && c->attachedTo != this) c->Detach();
+        if (c->FindRigidbody() == this && c->fixture && c->attachedTo != this) {
+            c->Detach();
+            world->MarkPending(c);
+        }
     }
 }
 
@@ -185,6 +191,12 @@ void Rigidbody::AfterStep() {
     previousAngle = currentAngle;
     currentPosition = ToVec2(body->GetPosition());
     currentAngle = body->GetAngle() * degreesPerRadian;
+    // Said once per body: a pose that is not finite means a force or value upstream went bad.
+    if (!reportedNonFinite && !(std::isfinite(currentPosition.x) && std::isfinite(currentPosition.y) &&
+                                std::isfinite(currentAngle))) {
+        reportedNonFinite = true;
+        Log::Error("Physics: body " + sceneObject().name + " has a non-finite pose");
+    }
     interpolate = body->GetType() == b2_dynamicBody;
     if (currentPosition == syncedPosition && currentAngle == syncedAngle) return;
     WriteTransform();
@@ -204,7 +216,7 @@ void Rigidbody::WriteTransform() {
     }
     glm::mat4 toWorld = parent->WorldMatrix();
     float z = (toWorld * glm::vec4(t.localPosition, 1)).z;
-    t.localPosition = glm::vec3(glm::inverse(toWorld) * glm::vec4(currentPosition, z, 1));
+    t.localPosition = glm::vec3(parent->WorldToLocalMatrix() * glm::vec4(currentPosition, z, 1));
     t.localRotation = glm::inverse(parent->Rotation()) * rotation;
 }
 
