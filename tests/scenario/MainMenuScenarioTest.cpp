@@ -15,11 +15,6 @@ namespace {
 
 class MainMenuScenarioTest : public MenuFixture {
 protected:
-    MainMenuScenarioTest() {
-        // The panel lists what the build list names; level 1 ships with the level-objects work.
-        if (std::find(engine.buildList.begin(), engine.buildList.end(), "ParkourLevel_1") == engine.buildList.end())
-            engine.buildList.push_back("ParkourLevel_1");
-    }
     engine::SceneObject* Hud(const std::string& path) { return GameCanvas::instance->sceneObject().FindChild(path); }
     bool OnMenu() { return engine.ActiveScene().name == "main_menu" && engine::FindObjectOfType<MainMenuCanvas>(); }
     void PlayParkourLevel0() {
@@ -39,10 +34,19 @@ protected:
         events->Process({1, engine::PointerPhase::leave, at});
     }
     void TapHud(const std::string& path) { Tap(Hud(path)); }
+    // The states of the first two parkour levels; the rest stay locked.
     std::vector<LevelButtonProgress> ParkourShown() {
+        auto& buttons = Menu().parkourModeMenu->levelButtons;
         std::vector<LevelButtonProgress> shown;
-        for (auto& b : Menu().parkourModeMenu->levelButtons) shown.push_back(b->progress());
+        for (size_t i = 0; i < buttons.size(); ++i) {
+            if (i < 2) shown.push_back(buttons[i]->progress());
+            else EXPECT_EQ(buttons[i]->progress(), LevelButtonProgress::locked) << "level " << i;
+        }
         return shown;
+    }
+    std::string ProgressLine(int completed) {
+        return "Parkour Mode (" + std::to_string(completed) + "/" +
+               std::to_string(Menu().parkourModeMenu->levelsCount()) + ")";
     }
 };
 
@@ -69,7 +73,7 @@ TEST_F(MainMenuScenarioTest, FromTheMenuThroughAWinAndBackWithTheNextLevelOpen) 
     Run(0.3);
     using P = LevelButtonProgress;
     EXPECT_EQ(ParkourShown(), (std::vector<P>{P::completed, P::unlocked}));
-    EXPECT_EQ(Menu().parkourModeMenu->infoText->text, "Parkour Mode (1/2)");
+    EXPECT_EQ(Menu().parkourModeMenu->infoText->text, ProgressLine(1));
 }
 
 TEST_F(MainMenuScenarioTest, ThePauseMenusWaysOutLandOnAWorkingMenu) {
@@ -96,7 +100,8 @@ TEST_F(MainMenuScenarioTest, ThePauseMenusWaysOutLandOnAWorkingMenu) {
     Run(0.3);
     using P = LevelButtonProgress;
     EXPECT_EQ(ParkourShown(), (std::vector<P>{P::unlocked, P::locked})) << "the progress is gone";
-    EXPECT_EQ(Preferences::GetInt("maxParkourLevelID", -1), 1) << "the reward table is written again";
+    EXPECT_EQ(Preferences::GetInt("maxParkourLevelID", -1), Menu().parkourModeMenu->levelsCount() - 1)
+        << "the reward table is written again";
 }
 
 }  // namespace
