@@ -15,6 +15,11 @@ namespace {
 
 class MainMenuScenarioTest : public MenuFixture {
 protected:
+    MainMenuScenarioTest() {
+        // The panel lists what the build list names; level 1 ships with the level-objects work.
+        if (std::find(engine.buildList.begin(), engine.buildList.end(), "ParkourLevel_1") == engine.buildList.end())
+            engine.buildList.push_back("ParkourLevel_1");
+    }
     engine::SceneObject* Hud(const std::string& path) { return GameCanvas::instance->sceneObject().FindChild(path); }
     bool OnMenu() { return engine.ActiveScene().name == "main_menu" && engine::FindObjectOfType<MainMenuCanvas>(); }
     void PlayParkourLevel0() {
@@ -34,20 +39,17 @@ protected:
         events->Process({1, engine::PointerPhase::leave, at});
     }
     void TapHud(const std::string& path) { Tap(Hud(path)); }
-    // The states of the first two parkour levels; the rest stay locked.
+    // The states of the first two parkour buttons; every later one must be locked.
     std::vector<LevelButtonProgress> ParkourShown() {
-        auto& buttons = Menu().parkourModeMenu->levelButtons;
         std::vector<LevelButtonProgress> shown;
+        auto& buttons = Menu().parkourModeMenu->levelButtons;
         for (size_t i = 0; i < buttons.size(); ++i) {
             if (i < 2) shown.push_back(buttons[i]->progress());
             else EXPECT_EQ(buttons[i]->progress(), LevelButtonProgress::locked) << "level " << i;
         }
         return shown;
     }
-    std::string ProgressLine(int completed) {
-        return "Parkour Mode (" + std::to_string(completed) + "/" +
-               std::to_string(Menu().parkourModeMenu->levelsCount()) + ")";
-    }
+    std::string ParkourCount() { return std::to_string(Menu().parkourModeMenu->levelButtons.size()); }
 };
 
 TEST_F(MainMenuScenarioTest, FromTheMenuThroughAWinAndBackWithTheNextLevelOpen) {
@@ -73,7 +75,7 @@ TEST_F(MainMenuScenarioTest, FromTheMenuThroughAWinAndBackWithTheNextLevelOpen) 
     Run(0.3);
     using P = LevelButtonProgress;
     EXPECT_EQ(ParkourShown(), (std::vector<P>{P::completed, P::unlocked}));
-    EXPECT_EQ(Menu().parkourModeMenu->infoText->text, ProgressLine(1));
+    EXPECT_EQ(Menu().parkourModeMenu->infoText->text, "Parkour Mode (1/" + ParkourCount() + ")");
 }
 
 TEST_F(MainMenuScenarioTest, ThePauseMenusWaysOutLandOnAWorkingMenu) {
@@ -100,7 +102,7 @@ TEST_F(MainMenuScenarioTest, ThePauseMenusWaysOutLandOnAWorkingMenu) {
     Run(0.3);
     using P = LevelButtonProgress;
     EXPECT_EQ(ParkourShown(), (std::vector<P>{P::unlocked, P::locked})) << "the progress is gone";
-    EXPECT_EQ(Preferences::GetInt("maxParkourLevelID", -1), Menu().parkourModeMenu->levelsCount() - 1)
+    EXPECT_EQ(std::to_string(Preferences::GetInt("maxParkourLevelID", -1) + 1), ParkourCount())
         << "the reward table is written again";
 }
 
