@@ -131,6 +131,13 @@ bool FieldCodec<glm::vec3>::Read(const Json& v, glm::vec3& out, LoadContext& c) 
     return true;
 }
 
+bool FieldCodec<glm::vec4>::Read(const Json& v, glm::vec4& out, LoadContext& c) {
+    float values[4] = {0, 0, 0, 0};
+    if (!ReadFloats(v, values, 4, c)) return false;
+    out = {values[0], values[1], values[2], values[3]};
+    return true;
+}
+
 // Colours: [r, g, b] or [r, g, b, a] in 0..1, or "#RRGGBB" / "#RRGGBBAA".
 bool FieldCodec<Color>::Read(const Json& v, Color& out, LoadContext& c) {
     if (v.is_string()) {

@@ -244,6 +244,10 @@ struct FieldCodec<glm::vec3> {
     static bool Read(const Json& v, glm::vec3& out, LoadContext& c);
 };
 template <>
+struct FieldCodec<glm::vec4> {
+    static bool Read(const Json& v, glm::vec4& out, LoadContext& c);
+};
+template <>
 struct FieldCodec<Color> {
     static bool Read(const Json& v, Color& out, LoadContext& c);
 };
