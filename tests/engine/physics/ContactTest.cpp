@@ -130,14 +130,14 @@ TEST_F(ContactTest, LayerMatrixFiltersContacts) {
 }
 
 TEST_F(ContactTest, CollidersOfOneGroupNeverCollideWithEachOtherOnly) {
-    // EnemyLimb collides with itself: the group alone keeps its members apart.
+    // Default collides with itself: the group alone keeps its members apart.
     Ground(0, 100, "Ground");
     int16_t group = physics->NewCollisionGroup();
     EXPECT_LT(group, 0);
     EXPECT_NE(physics->NewCollisionGroup(), group) << "every group is new";
-    SceneObject* lower = Ball({0, 0.25f}, 0.25f, 1, "EnemyLimb");
-    SceneObject* upper = Ball({0, 2}, 0.25f, 1, "EnemyLimb");
-    SceneObject* stranger = Ball({0, 4}, 0.25f, 1, "EnemyLimb");
+    SceneObject* lower = Ball({0, 0.25f}, 0.25f, 1, "Default");
+    SceneObject* upper = Ball({0, 2}, 0.25f, 1, "Default");
+    SceneObject* stranger = Ball({0, 4}, 0.25f, 1, "Default");
     lower->GetComponent<Collider>()->SetCollisionGroup(group);  // before it enters the simulation
     Step();
     upper->GetComponent<Collider>()->SetCollisionGroup(group);  // after
