@@ -3,6 +3,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "engine/core/Engine.h"
 #include "engine/io/Preferences.h"
 #include "game/camera_sound/SoundManager.h"
 #include "game/core/GameController.h"
@@ -39,8 +40,16 @@ engine::Color ColorFromHSV(float h, float s, float v) {
 }
 
 void SettingsMenu::OnEnable() {
+    // Open during a level, the menu is the pause: the level's world stands still under it.
+    if (GameController::instance) engine::Engine::Current().SetScenePaused(true);
     ActivateMenu(0);
     FadeAlpha(true);
+}
+
+void SettingsMenu::OnDisable() { Resume(); }
+
+void SettingsMenu::Resume() {
+    if (GameController::instance) engine::Engine::Current().SetScenePaused(false);
 }
 
 void SettingsMenu::FadeAlpha(bool inOrOut) {
@@ -79,14 +88,20 @@ void SettingsMenu::LoadEffectsMenuData() {
     if (bloodColorSlider) bloodColorSlider->SetValue(0, false);
 }
 
-void SettingsMenu::Close() { FadeAlpha(false); }
+void SettingsMenu::Close() {
+    Resume();
+    FadeAlpha(false);
+}
 void SettingsMenu::CloseEvent() { Close(); }
 
+// Leaving the level ends the pause: the level's own delayed reload must run.
 void SettingsMenu::Restart() {
+    Resume();
     if (GameController::instance) GameController::instance->RestartLevelNoReset();
 }
 
 void SettingsMenu::Menu() {
+    Resume();
     if (GameController::instance) GameController::instance->GotoMenu();
 }
 

@@ -28,6 +28,7 @@ public:
     engine::Ref<engine::Slider> bloodColorSlider;
 
     void OnEnable() override;
+    void OnDisable() override;
 
     void ActivateMenu(int menuID);
     void Close();
@@ -79,6 +80,7 @@ public:
     }
 
 private:
+    void Resume();
     void WriteSwitch(const char* key, bool on);
     void WriteVolume(const char* key, float v);
 };
