@@ -42,8 +42,12 @@ engine::Color ColorFromHSV(float h, float s, float v) {
 void SettingsMenu::OnEnable() {
     // Open during a level, the menu is the pause: the level's world stands still under it.
     if (GameController::instance) engine::Engine::Current().SetScenePaused(true);
-    ActivateMenu(0);
+    // The fade-in reaches every page, so that a page closed on (and left at alpha 0) is whole
+    // when a tab shows it again.
+    for (auto& page : menus)
+        if (page) page->SetActive(true);
     FadeAlpha(true);
+    ActivateMenu(0);
 }
 
 void SettingsMenu::OnDisable() { Resume(); }
@@ -84,8 +88,14 @@ void SettingsMenu::LoadEffectsMenuData() {
     if (useBloodToggle) useBloodToggle->SetIsOn(Preferences::GetInt("useBlood", 1) == 1, false);
     if (killSlowmotionToggle) killSlowmotionToggle->SetIsOn(Preferences::GetInt("useKillSlowmotion", 1) == 1, false);
     if (slowmotionUseToggle) slowmotionUseToggle->SetIsOn(Preferences::GetInt("useSlowmotion", 1) == 1, false);
-    // The hue of the fixed blood colour (0.8, 0.2, 0.2) is 0.
+    // The hue of the fixed blood colour (0.8, 0.2, 0.2) is 0; the previews show the slider's hue.
     if (bloodColorSlider) bloodColorSlider->SetValue(0, false);
+    TintBloodPreviews(ColorFromHSV(bloodColorSlider ? bloodColorSlider->value : 0, bloodSaturation, 1));
+}
+
+void SettingsMenu::TintBloodPreviews(engine::Color color) {
+    for (auto& image : bloodColorAffected)
+        if (image) image->color = color;
 }
 
 void SettingsMenu::Close() {
@@ -134,8 +144,7 @@ void SettingsMenu::InterfaceVolumeSliderValueChanged(float v) { WriteVolume("int
 
 void SettingsMenu::BloodColorSliderValueChanged(float v) {
     engine::Color color = ColorFromHSV(v, bloodSaturation, 1);
-    for (auto& image : bloodColorAffected)
-        if (image) image->color = color;
+    TintBloodPreviews(color);
     Preferences::SetString("blood_color", DecimalText(color.r) + "," + DecimalText(color.g) + "," + DecimalText(color.b));
     Preferences::Save();
 }

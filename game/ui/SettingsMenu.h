@@ -81,6 +81,7 @@ public:
 
 private:
     void Resume();
+    void TintBloodPreviews(engine::Color color);
     void WriteSwitch(const char* key, bool on);
     void WriteVolume(const char* key, float v);
 };

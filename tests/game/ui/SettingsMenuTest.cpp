@@ -160,4 +160,25 @@ TEST_F(SettingsMenuTest, ResetProgressAsksFirstOverThePauseMenu) {
     EXPECT_EQ(engine.ActiveScene().name, "ParkourLevel_0");
 }
 
+TEST_F(SettingsMenuTest, PagesClosedOnAndPreviewsAreWholeAfterReopening) {
+    Load();
+    for (int page : {1, 2, 0}) {
+        OpenMenu(page);
+        Menu().bloodColorSlider->SetValue(1.0f / 3);
+        Menu().Close();
+        Run(0.35);
+        for (int shown : {0, 1, 2, 0}) {
+            OpenMenu(shown);
+            for (auto* renderer : Menu().menus[shown]->GetComponentsInChildren<CanvasRenderer>())
+                EXPECT_FLOAT_EQ(renderer->GetAlpha(), 1)
+                    << "closed on page " << page << ", shown " << shown << ": " << renderer->sceneObject().Path();
+            Run(0.1);
+        }
+        EXPECT_EQ(Menu().bloodColorAffected[0]->color, ColorFromHSV(Menu().bloodColorSlider->value, 0.91764706f, 1))
+            << "the previews show the slider's hue";
+        Menu().Close();
+        Run(0.35);
+    }
+}
+
 }  // namespace
