@@ -181,4 +181,25 @@ TEST_F(SettingsMenuTest, PagesClosedOnAndPreviewsAreWholeAfterReopening) {
     }
 }
 
+TEST_F(SettingsMenuTest, TheWholeKnobOfASliderAtItsMinimumIsTheHandle) {
+    Load();
+    OpenMenu(1);
+    for (Slider* slider : {Menu().musicVolumeSlider.get(), Menu().effectsVolumeSlider.get(),
+                           Menu().interfaceVolumeSlider.get()}) {
+        slider->SetValue(0, false);
+        engine.Frame(frame);
+        Rect knob = slider->handleRect->ScreenBounds();
+        for (float x : {knob.Center().x, knob.min.x + 0.15f * knob.Size().x}) {
+            slider->SetValue(0, false);
+            glm::vec2 at{x, knob.Center().y};
+            events->Feed({1, PointerPhase::down, at});
+            events->Feed({1, PointerPhase::move, at + glm::vec2(60, 0)});
+            events->Feed({1, PointerPhase::up, at + glm::vec2(60, 0)});
+            events->Feed({1, PointerPhase::leave, at + glm::vec2(60, 0)});
+            engine.Frame(frame);
+            EXPECT_GT(slider->value, 0.05f) << slider->sceneObject().Path() << " grabbed at " << x - knob.min.x;
+        }
+    }
+}
+
 }  // namespace
