@@ -33,20 +33,27 @@ void WriteGeneration(PreferencesStore& store, int generation) {
     store.SetString("string", StringFor(generation));
 }
 
-// Runs in the forked child until it is killed; resumes from the generation on disk and tells the
-// parent through `readyFd` once it has loaded, so the kill delays fall on the saves.
-[[noreturn]] void RunWriter(const fs::path& file, int readyFd) {
+// Runs in the forked child until it is killed; resumes from the generation on disk and reports
+// through `reportFd` once it has loaded (0) and then every generation whose save has completed.
+[[noreturn]] void RunWriter(const fs::path& file, int reportFd) {
     try {
         PreferencesStore store(file);
-        if (::write(readyFd, "r", 1) != 1) ::_exit(4);
-        for (int generation = store.GetInt(IntKey(0)) + 1;; ++generation) {
+        auto report = [reportFd](int32_t value) {
+            if (::write(reportFd, &value, sizeof value) != sizeof value) ::_exit(4);
+        };
+        report(0);
+        for (int32_t generation = store.GetInt(IntKey(0)) + 1;; ++generation) {
             WriteGeneration(store, generation);
             if (!store.Save()) ::_exit(2);
+            report(generation);
         }
     } catch (...) {
     }
     ::_exit(3);
 }
+
+// Reads one report; false at the end of the pipe.
+bool ReadReport(int fd, int32_t& value) { return ::read(fd, &value, sizeof value) == sizeof value; }
 
 // The generation the store holds in every key, 0 for a store with none of the keys.
 ::testing::AssertionResult HoldsOneGeneration(const PreferencesStore& store, int& generation) {
@@ -71,53 +78,61 @@ void WriteGeneration(PreferencesStore& store, int generation) {
     return ::testing::AssertionSuccess();
 }
 
+// The kills are timed by the writer's own progress (a random number of completed saves, then a
+// random delay), so a slow disk or a loaded machine changes nothing but the run time.
 TEST(PreferencesDurability, KilledWriterLeavesOneWholeGeneration) {
     test::TempFolder folder;
     const fs::path file = folder.Path() / "prefs.json";
     std::mt19937 random(20240611u);
-    std::uniform_int_distribution<int> delayMicroseconds(0, 5000);
+    std::uniform_int_distribution<int> savesBeforeKill(0, 2);
+    std::uniform_int_distribution<int> delayMicroseconds(0, 2000);
     Log::SetEchoToStderr(false);
     LogCapture log;
 
     int lastGeneration = 0;
-    int killsAfterProgress = 0;
     for (int kill = 0; kill < killCount; ++kill) {
+        const int saves = savesBeforeKill(random);
         const int delay = delayMicroseconds(random);
-        int ready[2];
-        ASSERT_EQ(::pipe(ready), 0);
+        int reports[2];
+        ASSERT_EQ(::pipe(reports), 0);
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            ::close(ready[0]);
-            RunWriter(file, ready[1]);
+            ::close(reports[0]);
+            RunWriter(file, reports[1]);
         }
-        ::close(ready[1]);
-        char byte = 0;
-        const bool started = ::read(ready[0], &byte, 1) == 1;
-        ::close(ready[0]);
+        ::close(reports[1]);
+        int32_t value = -1;
+        const bool started = ReadReport(reports[0], value) && value == 0;
+        int32_t completed = lastGeneration;
+        for (int i = 0; started && i < saves && ReadReport(reports[0], value); ++i) completed = value;
         std::this_thread::sleep_for(std::chrono::microseconds(delay));
         ::kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
+        while (ReadReport(reports[0], value)) completed = value;  // saves done before the kill
+        ::close(reports[0]);
         ASSERT_TRUE(started && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
             << "writer ended on its own: " << status;
 
         const PreferencesStore store(file);
         int generation = 0;
         ASSERT_TRUE(HoldsOneGeneration(store, generation)) << "after kill " << kill;
+        // Every reported save is on disk; at most the one in progress has landed besides.
+        ASSERT_GE(generation, completed) << "after kill " << kill;
+        ASSERT_LE(generation, completed + 1) << "after kill " << kill;
         ASSERT_GE(generation, lastGeneration) << "after kill " << kill;
         if (generation == 0) {
             ASSERT_FALSE(fs::exists(file)) << "after kill " << kill;
         }
-        killsAfterProgress += generation > lastGeneration;
         lastGeneration = generation;
     }
     Log::SetEchoToStderr(true);
 
     for (const LogLine& line : log.Lines()) EXPECT_EQ(line.level, LogLevel::info) << line.text;
     EXPECT_FALSE(fs::exists(file.string() + ".corrupt-1"));
-    // Most delays outlast a save; without progress the kills would only ever hit the first save.
-    EXPECT_GE(killsAfterProgress, killCount / 20) << "last generation " << lastGeneration;
+    // Kills after one or two reported saves each move the store on.
+    EXPECT_GE(lastGeneration, killCount / 2);
 }
 
 }  // namespace
