@@ -9,8 +9,10 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "game/core/Economy.h"
 #include "game/ragdoll/PlayerController.h"
 #include "game/ragdoll/SARActor.h"
+#include "game/ragdoll/StickmanAnimator.h"
 #include "game/ragdoll/StickmanLaunchPad.h"
 #include "game/ui/DialogWindowsController.h"
 #include "game/ui/GameCanvas.h"
@@ -24,6 +26,8 @@ protected:
         // The interface is laid out on the screen the scripted pointer is scaled to.
         engine::Canvas::SetScreenSize(engine::ScreenSize());
         engine::Preferences::SetString("currentLevel", "Parkour_0");
+        engine::Preferences::SetInt("ParkourLevelRewardFirst_0", 100);
+        engine::Preferences::SetString("inventory_0", "star");
         Load("ParkourLevel_0");
         Wait(1);  // the loading screen fades out
     }
@@ -118,6 +122,39 @@ TEST_F(PointerScenarioTest, AFailedThrowMakesTheRestartButtonPulseUntilTheRestar
     EXPECT_EQ(Level().gameState, GameState::beforeStart) << "a reset in place";
     EXPECT_EQ(GameCanvas::instance->restartButtonIsShining, 0);
     EXPECT_EQ(GameCanvas::instance->restartButtonImage->color, (engine::Color{1, 1, 1, 1}));
+}
+
+TEST_F(PointerScenarioTest, AWholeRunByPointerFromStartToTheEndMenusRestart) {
+    Start(40);
+    ASSERT_TRUE(RunUntil([&] { return Pad().state == LaunchPadState::launched; }, 12)) << "thrown";
+    Wait(0.2);
+
+    std::string right = At("InGame/RotateRight");
+    Play("1 down " + right);
+    Wait(0.2);
+    EXPECT_EQ(GameCanvas::instance->controllerDirection, 1) << "the rotate button is held";
+    Play("1 up " + right);
+    EXPECT_EQ(GameCanvas::instance->controllerDirection, 0);
+
+    engine::Animator& figure = *PlayerController::instance->stickmanAnim->anim;
+    EXPECT_EQ(figure.CurrentStateName(1), "stretch") << "the jump's pose, no default stunt chosen";
+    Tap("InGame/Hotkeys/Hotkey_0");
+    Wait(0.1);
+    EXPECT_EQ(figure.CurrentStateName(1), "star") << "the hotkey strikes its pose in flight";
+
+    ASSERT_TRUE(RunUntil([&] { return Level().gameResult == GameResult::win; }, 10)) << "wins";
+    const std::string restart = "EndMenu/Window/ParkourPanel/WinGroup/Restart";
+    ASSERT_TRUE(RunUntil([&] {
+        auto* button = GameCanvas::instance->sceneObject().FindChild(restart);
+        return button && button->ActiveInHierarchy();
+    }, 4)) << "the end menu opens";
+    Wait(3);  // the coin roll of the reward
+    EXPECT_EQ(Economy::money(), 500 + 100) << "the first-pass reward is paid";
+
+    engine::Ref<GameController> finished = GameController::instance;
+    Tap(restart);
+    ASSERT_TRUE(RunUntil([&] { return !finished && GameController::instance; }, 3)) << "the level is reloaded";
+    EXPECT_EQ(Level().gameState, GameState::beforeStart);
 }
 
 }  // namespace
