@@ -236,8 +236,12 @@ void GameCanvas::StartGame() {
 void GameCanvas::RestartLevelButtonAction() {
     GameController* controller = GameController::instance.get();
     if (!controller) return;
-    if (controller->gameState == GameState::beforeStart) ShowPauseMenu();
-    else controller->RestartLevel();
+    if (controller->gameState == GameState::beforeStart) {
+        ShowPauseMenu();
+        return;
+    }
+    SoundManager::PlaySound(SoundManager::clickSoundPreset());
+    controller->RestartLevel();
 }
 
 void GameCanvas::ShowPauseMenu() {
@@ -246,6 +250,7 @@ void GameCanvas::ShowPauseMenu() {
         return;
     }
     KeyEventHandler::instance()->currentCloseHandler = settingsMenu.get();
+    SoundManager::PlaySound(SoundManager::clickSoundPreset());
     settingsMenu->sceneObject().SetActive(true);
 }
 

@@ -98,7 +98,10 @@ void SettingsMenu::TintBloodPreviews(engine::Color color) {
         if (image) image->color = color;
 }
 
+void SettingsMenu::PlayClickSound() { SoundManager::PlaySound(SoundManager::clickSoundPreset()); }
+
 void SettingsMenu::Close() {
+    PlayClickSound();
     Resume();
     FadeAlpha(false);
 }
@@ -106,20 +109,24 @@ void SettingsMenu::CloseEvent() { Close(); }
 
 // Leaving the level ends the pause: the level's own delayed reload must run.
 void SettingsMenu::Restart() {
+    PlayClickSound();
     Resume();
     if (GameController::instance) GameController::instance->RestartLevelNoReset();
 }
 
 void SettingsMenu::Menu() {
+    PlayClickSound();
     Resume();
     if (GameController::instance) GameController::instance->GotoMenu();
 }
 
 void SettingsMenu::Click_ResetGameProgress() {
+    PlayClickSound();
     if (GameController::instance) GameController::instance->ResetGameProgress();
 }
 
 void SettingsMenu::WriteSwitch(const char* key, bool on) {
+    PlayClickSound();
     Preferences::SetInt(key, on ? 1 : 0);
     Preferences::Save();
 }

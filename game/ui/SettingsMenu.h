@@ -36,6 +36,8 @@ public:
     void Restart();
     void Menu();
     void Click_ResetGameProgress();
+    // The interface click of the menu's buttons, tabs and switches.
+    void PlayClickSound();
 
     void StartSlowmotionToggleValueChanged(bool v);
     void KillSlowmotionToggleValueChanged(bool v);
@@ -70,6 +72,7 @@ public:
             .Message("Restart", &SettingsMenu::Restart)
             .Message("Menu", &SettingsMenu::Menu)
             .Message("Click_ResetGameProgress", &SettingsMenu::Click_ResetGameProgress)
+            .Message("PlayClickSound", &SettingsMenu::PlayClickSound)
             .Message("StartSlowmotionToggleValueChanged", &SettingsMenu::StartSlowmotionToggleValueChanged)
             .Message("KillSlowmotionToggleValueChanged", &SettingsMenu::KillSlowmotionToggleValueChanged)
             .Message("BloodToggleValueChanged", &SettingsMenu::BloodToggleValueChanged)

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "HudFixture.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/io/Preferences.h"
 #include "engine/io/PreferencesStore.h"
 #include "game/camera_sound/SoundManager.h"
@@ -199,6 +200,24 @@ TEST_F(SettingsMenuTest, TheWholeKnobOfASliderAtItsMinimumIsTheHandle) {
             engine.Frame(frame);
             EXPECT_GT(slider->value, 0.05f) << slider->sceneObject().Path() << " grabbed at " << x - knob.min.x;
         }
+    }
+}
+
+TEST_F(SettingsMenuTest, ThePauseButtonTheTabsAndTheMenusButtonsClick) {
+    Load();
+    auto players = [] {
+        int n = 0;
+        for (auto* source : Engine::Current().FindObjectsOfType<AudioSource>())
+            if (source->sceneObject().name == "SoundPlayer") ++n;
+        return n;
+    };
+    for (const char* path : {"InGame/TopLeft/PauseButton", "PauseMenu/Window/Tabs/Tab_1", "PauseMenu/Window/Tabs/Tab_2",
+                             "PauseMenu/Window/Pages/Effects/UseBlood/Toggle", "PauseMenu/Window/Tabs/Tab_0",
+                             "PauseMenu/Window/Close"}) {
+        int before = players();
+        TapNow(path);
+        EXPECT_EQ(players(), before + 1) << path;
+        Run(0.4);
     }
 }
 
