@@ -79,11 +79,12 @@ void DebugOverlay::Render(float) {
     }
     char line[96];
     std::snprintf(line, sizeof line, "%.2f ms  %d objects", Time::UnscaledDeltaTime() * 1000.0, CountObjects(*engine));
-    DrawText(*render, line, {8, 8});
+    // Centred at the top: the corners hold the interface's buttons.
+    DrawText(*render, line, {render->OutputSize().x * 0.5f, 8}, true);
     render->Flush();
 }
 
-void DebugOverlay::DrawText(RenderSystem& render, const std::string& text, glm::vec2 topLeft) {
+void DebugOverlay::DrawText(RenderSystem& render, const std::string& text, glm::vec2 topLeft, bool centred) {
     if (!fontTried) {
         fontTried = true;
         if (TTF_Init() == 0 && !(font = TTF_OpenFont(kFontFile, kFontSize))) TTF_Quit();
@@ -95,6 +96,7 @@ void DebugOverlay::DrawText(RenderSystem& render, const std::string& text, glm::
     SDL_FreeSurface(surface);
     if (!texture) return;
     glm::vec2 size(texture->Width(), texture->Height());
+    if (centred) topLeft.x -= std::floor(size.x * 0.5f);
     Quad backing{topLeft - 4.0f, topLeft + glm::vec2(size.x + 4, -4), topLeft + size + 4.0f, topLeft + glm::vec2(-4, size.y + 4)};
     render.DrawQuad(nullptr, backing, kFullUvs, {0, 0, 0, 0.6f});
     render.DrawQuad(texture.get(), {topLeft, topLeft + glm::vec2(size.x, 0), topLeft + size, topLeft + glm::vec2(0, size.y)},

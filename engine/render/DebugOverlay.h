@@ -45,7 +45,8 @@ public:
     void RemoveDrawer(int id);
 
 private:
-    void DrawText(RenderSystem& render, const std::string& text, glm::vec2 topLeft);
+    // With `centred`, topLeft.x is the middle of the line.
+    void DrawText(RenderSystem& render, const std::string& text, glm::vec2 topLeft, bool centred = false);
 
     bool visible = false;
     std::vector<std::pair<int, Drawer>> drawers;

@@ -133,7 +133,11 @@ void GameCanvas::FadeInBeforeStartControlls(bool inOrOut) {
     FadePanel(beforeStartControlls.get(), inOrOut, 0.3f, 0.3f, fadeExceptions);
 }
 
-void GameCanvas::FadeLoadingScreen(bool inOrOut) { FadePanel(loadingScreen.get(), inOrOut, 0.3f, 0.3f); }
+void GameCanvas::FadeLoadingScreen(bool inOrOut) {
+    // The end menu makes way, or its texts would show through the loading screen's fade.
+    if (inOrOut && gameEndMenu && gameEndMenu->sceneObject().ActiveInHierarchy()) gameEndMenu->FadeAlpha(false);
+    FadePanel(loadingScreen.get(), inOrOut, 0.3f, 0.3f);
+}
 
 // ---- displays -----------------------------------------------------------------------------
 
