@@ -17,6 +17,8 @@
 #include "engine/render/DebugOverlay.h"
 #include "engine/render/RenderSystem.h"
 #include "game/camera_sound/SoundManager.h"
+#include "game/services/ServicesDebugPage.h"
+#include "game/services/analytics/NAnalytics.h"
 
 namespace {
 
@@ -68,8 +70,10 @@ int Run(const AppOptions& options) {
     if (const char* content = std::getenv("GAME_CONTENT_DIR"))
         engine::Resources::SetRoots(content, engine::Resources::GeneratedDir());
     engine::Random::Seed(options.seed);
-    engine::Preferences::Open(options.prefsDir.empty() ? engine::Preferences::DefaultFolder()
-                                                      : std::filesystem::path(options.prefsDir));
+    std::filesystem::path dataFolder =
+        options.prefsDir.empty() ? engine::Preferences::DefaultFolder() : std::filesystem::path(options.prefsDir);
+    engine::Preferences::Open(dataFolder);
+    NAnalytics::dataFolder = dataFolder;  // the analytics queue file sits by the preferences
     RegisterAllComponents();
 
     // Headless, or without a display, the frames are drawn off screen all the same.
@@ -86,6 +90,7 @@ int Run(const AppOptions& options) {
     engine::PhysicsWorld* physics = systems.physics;
     auto* overlay = engine.AddSystem(std::make_unique<engine::DebugOverlay>());  // over everything drawn before it
     overlay->AddDrawer([physics](engine::DebugDraw& draw) { DrawPhysicsOutlines(*physics, draw); });
+    overlay->AddTextSource(ServicesDebugLines);
     engine.buildList = engine::SceneBuilder::ReadBuildList();
     engine.SetSceneFactory(engine::SceneBuilder::BuildScene);
     if (!LoadFirstScene(engine, options.scene)) return 1;
@@ -112,6 +117,7 @@ int Run(const AppOptions& options) {
     }
     engine.Quit();
     engine::Preferences::Save();
+    NAnalytics::InstallSdk(nullptr);  // cancels a batch in flight; its events stay queued
     return 0;
 }
 

@@ -79,12 +79,25 @@ void DebugOverlay::Render(float) {
     }
     char line[96];
     std::snprintf(line, sizeof line, "%.2f ms  %d objects", Time::UnscaledDeltaTime() * 1000.0, CountObjects(*engine));
-    // Centred at the top: the corners hold the interface's buttons.
-    DrawText(*render, line, {render->OutputSize().x * 0.5f, 8}, true);
+    // Right of the top-left buttons (pause, restart), which stay visible and usable.
+    float x = std::floor(render->OutputSize().x * 0.22f);
+    DrawText(*render, line, {x, 8});
+    float y = 8 + kFontSize * 1.6f;
+    for (const std::string& text : TextLines()) {
+        if (!text.empty()) DrawText(*render, text, {x, y});
+        y += kFontSize * 1.4f;
+    }
     render->Flush();
 }
 
-void DebugOverlay::DrawText(RenderSystem& render, const std::string& text, glm::vec2 topLeft, bool centred) {
+std::vector<std::string> DebugOverlay::TextLines() const {
+    std::vector<std::string> lines;
+    for (const TextSource& source : textSources)
+        for (std::string& line : source()) lines.push_back(std::move(line));
+    return lines;
+}
+
+void DebugOverlay::DrawText(RenderSystem& render, const std::string& text, glm::vec2 topLeft) {
     if (!fontTried) {
         fontTried = true;
         if (TTF_Init() == 0 && !(font = TTF_OpenFont(kFontFile, kFontSize))) TTF_Quit();
@@ -96,7 +109,6 @@ void DebugOverlay::DrawText(RenderSystem& render, const std::string& text, glm::
     SDL_FreeSurface(surface);
     if (!texture) return;
     glm::vec2 size(texture->Width(), texture->Height());
-    if (centred) topLeft.x -= std::floor(size.x * 0.5f);
     Quad backing{topLeft - 4.0f, topLeft + glm::vec2(size.x + 4, -4), topLeft + size + 4.0f, topLeft + glm::vec2(-4, size.y + 4)};
     render.DrawQuad(nullptr, backing, kFullUvs, {0, 0, 0, 0.6f});
     render.DrawQuad(texture.get(), {topLeft, topLeft + glm::vec2(size.x, 0), topLeft + size, topLeft + glm::vec2(0, size.y)},

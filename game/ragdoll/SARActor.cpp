@@ -11,10 +11,12 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/HingeJoint.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/camera_sound/SoundManager.h"
 #include "game/ragdoll/PlayerController.h"
 #include "game/ragdoll/StickmanAnimator.h"
+#include "game/ragdoll/StiffnessState.h"
 
 using engine::Time;
 
@@ -33,6 +35,12 @@ void PlayFromBank(const std::vector<std::shared_ptr<engine::AudioClip>>& bank, i
 }  // namespace
 
 void SARActor::OnCreate() {
+    // The figure's own limbs never collide with each other, only with the world and others.
+    if (auto* world = engine::PhysicsWorld::Get()) {
+        int16_t group = world->NewCollisionGroup();
+        for (engine::Collider* c : sceneObject().GetComponentsInChildren<engine::Collider>(true))
+            c->SetCollisionGroup(group);
+    }
     // Snapshot the authored pose when the scene gives none: level reset returns to it.
     if (limbsStartInfo.size() < limbs.size()) {
         limbsStartInfo.clear();
@@ -76,21 +84,9 @@ bool SARActor::GroundTest() {
 }
 
 void SARActor::ChooseStiffnessState() {
-    JointsFrequencyState state = _jfs;
-    if (isGrabbing()) {
-        state = JointsFrequencyState::air_0;
-    } else if (isGrounded) {
-        float t = Now() - lastGroundTouchTime - 0.5f * switchGroundAirDelay;
-        if (ground_0TimeAmount < t && t < ground_1TimeAmount) state = JointsFrequencyState::ground_0;
-        else if (ground_1TimeAmount < t && t < ground_2TimeAmount) state = JointsFrequencyState::ground_1;
-        else if (t > ground_2TimeAmount) state = JointsFrequencyState::ground_2;
-    } else {
-        float t = Now() - lastUngroundTime - switchGroundAirDelay;
-        if (air_0TimeAmount < t && t < air_1TimeAmount) state = JointsFrequencyState::air_0;
-        else if (air_1TimeAmount < t && t < air_2TimeAmount) state = JointsFrequencyState::air_1;
-        else if (t > air_2TimeAmount) state = JointsFrequencyState::air_2;
-    }
-    jfs(state);
+    StiffnessTimes times{switchGroundAirDelay, {air_0TimeAmount, air_1TimeAmount, air_2TimeAmount},
+                         {ground_0TimeAmount, ground_1TimeAmount, ground_2TimeAmount}};
+    jfs(PickStiffnessState(_jfs, isGrabbing(), isGrounded, Now(), lastGroundTouchTime, lastUngroundTime, times));
 }
 
 void SARActor::ApplyHingeSettings() {

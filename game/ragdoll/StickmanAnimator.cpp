@@ -39,7 +39,7 @@ SARTargetLimb* StickmanAnimator::GetLimb(std::string_view name) const {
     return nullptr;
 }
 
-std::vector<engine::Transform*> StickmanAnimator::GetLimbs() const {
+std::vector<engine::Transform*> StickmanAnimator::GetLimbs() {
     std::vector<engine::Transform*> points;
     for (const auto& limb : limbs) {
         engine::SceneObject* graphics = limb ? limb->limbGraphics.get() : nullptr;
@@ -48,7 +48,7 @@ std::vector<engine::Transform*> StickmanAnimator::GetLimbs() const {
     return points;
 }
 
-int StickmanAnimator::GetLimbID(const engine::Transform* limb) const {
+int StickmanAnimator::GetLimbID(const engine::Transform* limb) {
     std::vector<engine::Transform*> points = GetLimbs();
     for (std::size_t i = 0; i < points.size(); ++i)
         if (limb && points[i] == limb) return static_cast<int>(i);
@@ -75,10 +75,15 @@ void StickmanAnimator::PlayAnimationUsingHJS(const std::string& stunt) {
 
 // The dust of a step (0.1 below the left foot, 0.1 above the right) is the particle manager's,
 // which the game does not have yet: a step only sounds.
-void StickmanAnimator::LeftLegTouchesGround() { PlayFootStepSound(); }
-void StickmanAnimator::RightLegTouchesGround() { PlayFootStepSound(); }
+void StickmanAnimator::LeftLegTouchesGround() { FootStep(); }
+void StickmanAnimator::RightLegTouchesGround() { FootStep(); }
+
+void StickmanAnimator::FootStep() {
+    if (visible) PlayFootStepSound();
+}
 
 void StickmanAnimator::BecameVisible(bool visible) {
+    this->visible = visible;
     if (beforeBecameInvisibleColors.empty())
         for (std::size_t i = 0; i < limbs.size(); ++i) {
             engine::SpriteRenderer* sprite = SpriteOf(i);

@@ -2,8 +2,7 @@
 // players that go away, banks in rotation, one manager across scene loads.
 #include <gtest/gtest.h>
 
-#include "engine/audio/RegisterAudio.h"
-#include "engine/render/RegisterRender.h"
+#include "app/Registration.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
 #include "engine/core/Resources.h"
@@ -20,8 +19,7 @@ protected:
     SoundManagerTest() {
         Resources::SetRoots(GAME_CONTENT_DIR, GAME_GENERATED_DIR);
         Preferences::OpenInMemory();
-        RegisterAudioComponents();
-        RegisterRenderComponents();
+        RegisterAllComponents();  // the scenes loaded here are the shipped ones
         Random::Seed(7);
         engine.buildList = SceneBuilder::ReadBuildList();
         engine.SetSceneFactory(SceneBuilder::BuildScene);
