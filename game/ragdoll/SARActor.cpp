@@ -14,6 +14,10 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/camera_sound/SoundManager.h"
+#include "game/combat/ParticleManager.h"
+#include "game/level_objects/Rope.h"
+#include "game/level_objects/Swings.h"
+#include "game/level_objects/Zipline.h"
 #include "game/ragdoll/PlayerController.h"
 #include "game/ragdoll/StickmanAnimator.h"
 #include "game/ragdoll/StiffnessState.h"
@@ -225,7 +229,15 @@ bool SARActor::TryGrab(GrabLimb& hand) {
     hand.connectionHJ = joint;
     hand.state = GrabLimbState::grab;
     hand.lastGrabTime = Now();
+    ActivateGrabbed(object);
     return true;
+}
+
+// What a hand holds starts moving: a zipline, a rope or a swing on the object or above it.
+void SARActor::ActivateGrabbed(engine::SceneObject& object) {
+    if (auto* zipline = object.GetComponentInParent<Zipline>()) zipline->ActiveZipline();
+    if (auto* rope = object.GetComponentInParent<Rope>()) rope->ActivateRope();
+    if (auto* swings = object.GetComponentInParent<Swings>()) swings->ActivateSwings(true);
 }
 
 void SARActor::Ungrab() {
@@ -241,8 +253,24 @@ void SARActor::GetLimbImpact(LimbImpactInfo info) {
     float d = info.GetDamageValue();
     float m = minHitThreshold, M = maxHitDamage;
     float p = (d - m) / (M - m);
-    if (m < d && d < M && info.limb) info.limb->HitColorAnimation(p, engine::Color{0.8f, 0.2f, 0.2f, 1});
+    if (d > m) ImpactParticles(info, p);
+    if (m < d && d < M && info.limb) info.limb->HitColorAnimation(p, ParticleManager::GetBloodColor());
     if (useAdvancedImpactSimulations) PlayImpactSounds(d);
+}
+
+void SARActor::ImpactParticles(const LimbImpactInfo& info, float p) {
+    auto contacts = info.collision.contacts();
+    glm::vec3 point = contacts.empty() ? (info.limb ? info.limb->transform().Position() : glm::vec3(0)) : contacts[0].point;
+    ParticleManager* particles = ParticleManager::instance();
+    particles->CreateParticle(ParticleManager::kBloodPath, point, engine::RotationZ(engine::Random::Range(0.0f, 360.0f)),
+                              EmissionParticleSettings{p, 5, 25, 15, 45});
+    if (info.collision.otherTag != "ground") return;
+    // Looking along the contact normal, then turned about it.
+    glm::vec3 normal = contacts.empty() ? glm::vec3(0, 1, 0) : contacts[0].normal;
+    float along = glm::degrees(std::atan2(normal.y, normal.x));
+    float turn = 270 + engine::Random::Range(-15.0f, 15.0f);
+    particles->CreateParticle(ParticleManager::kDustPath, point, engine::RotationZ(along + turn),
+                              EmissionParticleSettings{0.75f * p, 5, 25, 15, 45});
 }
 
 void SARActor::PlayImpactSounds(float d) {

@@ -58,7 +58,7 @@ public:
 
 private:
     engine::SpriteRenderer* SpriteOf(std::size_t bone) const;
-    void FootStep();
+    void FootStep(std::string_view foot, float lift);
 
     // Hidden from the launch to the next reset: it keeps running for the ragdoll, silently.
     bool visible = true;

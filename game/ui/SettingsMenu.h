@@ -36,6 +36,8 @@ public:
     void Restart();
     void Menu();
     void Click_ResetGameProgress();
+    // The advert consent form again; the new answer replaces the stored one.
+    void ChangeAdConsent();
     // The interface click of the menu's buttons, tabs and switches.
     void PlayClickSound();
 
@@ -72,6 +74,7 @@ public:
             .Message("Restart", &SettingsMenu::Restart)
             .Message("Menu", &SettingsMenu::Menu)
             .Message("Click_ResetGameProgress", &SettingsMenu::Click_ResetGameProgress)
+            .Message("ChangeAdConsent", &SettingsMenu::ChangeAdConsent)
             .Message("PlayClickSound", &SettingsMenu::PlayClickSound)
             .Message("StartSlowmotionToggleValueChanged", &SettingsMenu::StartSlowmotionToggleValueChanged)
             .Message("KillSlowmotionToggleValueChanged", &SettingsMenu::KillSlowmotionToggleValueChanged)
