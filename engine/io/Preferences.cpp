@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "engine/core/Log.h"
+#include "engine/io/BrowserStorage.h"
 
 namespace engine {
 
@@ -38,6 +39,10 @@ void Preferences::SetString(std::string_view key, std::string value) { Store().S
 bool Preferences::HasKey(std::string_view key) { return Store().HasKey(key); }
 void Preferences::DeleteKey(std::string_view key) { Store().DeleteKey(key); }
 void Preferences::DeleteAll() { Store().DeleteAll(); }
-bool Preferences::Save() { return Store().Save(); }
+bool Preferences::Save() {
+    bool saved = Store().Save();
+    if (saved) BrowserStorage::Sync();
+    return saved;
+}
 
 }  // namespace engine
