@@ -2,6 +2,7 @@
 // and runs the frame loop (in a window, or headless for tests and scripted runs).
 #include <chrono>
 #include <cstdio>
+#include <optional>
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
@@ -77,14 +78,14 @@ struct Game {
     const AppOptions options;
     Window window;  // outlives the engine and its renderer
     bool windowed = false;
-    engine::Engine engine;
+    std::optional<engine::Engine> engine;  // made after the store and the window its systems use
     engine::RenderSystem* render = nullptr;
     long frame = 0;
-    std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::time_point last;
 
     bool Start();
     void Frame();
-    bool Done() const { return engine.QuitRequested() || (options.frames >= 0 && frame >= options.frames); }
+    bool Done() const { return engine->QuitRequested() || (options.frames >= 0 && frame >= options.frames); }
     void Finish();
 };
 
@@ -99,21 +100,23 @@ bool Game::Start() {
 
     // Headless, or without a display, the frames are drawn off screen all the same.
     windowed = !options.headless && window.Open(options.width, options.height, "Ragdoll");
+    engine.emplace();
     GameSystems systems = AddGameSystems(
-        engine,
+        *engine,
         windowed ? std::make_unique<engine::RenderSystem>(window.Handle())
                  : std::make_unique<engine::RenderSystem>(options.width, options.height),
         options.headless ? engine::AudioOutput::none : engine::AudioOutput::device);
     if (!options.inputFile.empty()) systems.input->SetScript(engine::InputScript::Load(options.inputFile));
     render = systems.render;
     engine::PhysicsWorld* physics = systems.physics;
-    auto* overlay = engine.AddSystem(std::make_unique<engine::DebugOverlay>());  // over everything drawn before it
+    auto* overlay = engine->AddSystem(std::make_unique<engine::DebugOverlay>());  // over everything drawn before it
     overlay->AddDrawer([physics](engine::DebugDraw& draw) { DrawPhysicsOutlines(*physics, draw); });
-    engine.buildList = engine::SceneBuilder::ReadBuildList();
-    engine.SetSceneFactory(engine::SceneBuilder::BuildScene);
-    if (!LoadFirstScene(engine, options.scene)) return false;
+    engine->buildList = engine::SceneBuilder::ReadBuildList();
+    engine->SetSceneFactory(engine::SceneBuilder::BuildScene);
+    if (!LoadFirstScene(*engine, options.scene)) return false;
     // The sound service (and its music) starts with the game, whichever scene opens first.
     SoundManager::instance();
+    last = std::chrono::steady_clock::now();  // the first frame does not count the loading
     return true;
 }
 
@@ -128,13 +131,13 @@ void Game::Frame() {
         last = now;
     }
     render->SetDrawing(windowed || WantsScreenshot(options, frame));
-    engine.Frame(dt);
+    engine->Frame(dt);
     SaveScreenshots(options, *render, frame);
     render->Present();
 }
 
 void Game::Finish() {
-    engine.Quit();
+    engine->Quit();
     engine::Preferences::Save();
 }
 

@@ -9,10 +9,10 @@
 // Loading is waited on in real time, on the game's own console lines, never on fixed sleeps.
 import { mkdirSync } from 'node:fs';
 import { createRequire } from 'node:module';
-import { join } from 'node:path';
+import { join, resolve } from 'node:path';
 import { serve } from './serve.mjs';
 
-const { chromium } = createRequire(join(process.env.PLAYWRIGHT_MODULES || '.', 'resolve.js'))('playwright-core');
+const { chromium } = createRequire(resolve(process.env.PLAYWRIGHT_MODULES || '.', 'resolve.js'))('playwright-core');
 
 const [webDir, outDir] = process.argv.slice(2);
 if (!webDir || !outDir) {
@@ -138,7 +138,9 @@ async function main() {
       window.realNow = () => now();
     });
     const page = await context.newPage();
-    await page.clock.install();
+    // Paused, the page's clock moves only when the test runs it forward.
+    await page.clock.install({ time: Date.now() });
+    await page.clock.pauseAt(Date.now() + 1000);
     const session = new Session(page, await context.newCDPSession(page));
 
     await page.goto(`${origin}/index.html`);
@@ -150,7 +152,9 @@ async function main() {
     await session.touch('touchStart', start);
     await session.play(830);  // the charge bar is near its top
     await session.touch('touchEnd');
-    await session.play(4500);  // run, aim on the launch pad in slow motion, thrown
+    console.log(`sound after the first touch: ${await page.evaluate(() =>
+      typeof AL === 'undefined' ? 'no OpenAL' : Object.values(AL.contexts).map((c) => c.audioCtx.state).join(', '))}`);
+    await session.play(6500);  // run, aim on the launch pad in slow motion, thrown: in the air
     await session.screenshot('flight');
     await session.playUntil(won, 30_000);
     await session.play(3000);
@@ -168,6 +172,18 @@ async function main() {
       session.fail(`after the reload parkourLevelProgress_0 is ${progress} (before: ${before.ints.parkourLevelProgress_0})`);
     }
     console.log(`progress kept over the reload: parkourLevelProgress_0 = ${progress}`);
+
+    // Turned to portrait, the game follows the page's new size at the full pixel density (and the
+    // page asks to turn the phone back: the game is laid out for landscape).
+    await page.setViewportSize({ width: viewport.height, height: viewport.width });
+    await session.play(500);
+    const canvas = await page.evaluate(() => [Module.canvas.width, Module.canvas.height,
+      Math.round(innerWidth * devicePixelRatio), Math.round(innerHeight * devicePixelRatio)]);
+    if (Math.abs(canvas[0] - canvas[2]) > 1 || Math.abs(canvas[1] - canvas[3]) > 1) {
+      session.fail(`after turning the page the canvas is ${canvas[0]}x${canvas[1]}, the page ${canvas[2]}x${canvas[3]}`);
+    }
+    console.log(`canvas follows the turned page: ${canvas[0]}x${canvas[1]}`);
+    await session.screenshot('portrait');
 
     const mean = times.reduce((sum, t) => sum + t, 0) / times.length;
     const worst = Math.max(...times);
