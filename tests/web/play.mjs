@@ -131,8 +131,12 @@ async function main() {
   try {
     const context = await browser.newContext({ viewport, deviceScaleFactor: 2.6, hasTouch: true, isMobile: true });
     // Nothing but the local server: the build must not reach out.
-    await context.route('**/*', (route) =>
-      new URL(route.request().url()).hostname === '127.0.0.1' ? route.continue() : route.abort());
+    const outside = [];
+    await context.route('**/*', (route) => {
+      if (new URL(route.request().url()).hostname === '127.0.0.1') return route.continue();
+      outside.push(route.request().url());
+      return route.abort();
+    });
     await context.addInitScript(() => {
       const now = performance.now.bind(performance);
       window.realNow = () => now();
@@ -184,6 +188,8 @@ async function main() {
     }
     console.log(`canvas follows the turned page: ${canvas[0]}x${canvas[1]}`);
     await session.screenshot('portrait');
+
+    if (outside.length) session.fail(`the page asked for addresses beyond 127.0.0.1: ${outside.join(', ')}`);
 
     const mean = times.reduce((sum, t) => sum + t, 0) / times.length;
     const worst = Math.max(...times);
