@@ -1,27 +1,22 @@
 #pragma once
-// Reads a whole text as one number, as std::from_chars does: no sign "+", no spaces, nothing
-// left over, in range. Older libc++ (the web build's) reads only integers with from_chars, so
-// there floating-point numbers go through strtod, which the game's "C" locale makes equivalent.
-#include <cctype>
-#include <cerrno>
+// Reads a whole text as one number, as std::from_chars does: no sign "+", no spaces, no hex,
+// nothing left over, in range. Older libc++ (the web build's) reads only integers with
+// from_chars; there floating-point numbers go through ParseFloatingPoint.
 #include <charconv>
-#include <cstdlib>
-#include <string>
 #include <string_view>
 #include <type_traits>
 
 namespace engine {
 
+// strtod under the same rules (the game keeps the "C" locale, so the decimal point is '.').
+bool ParseFloatingPoint(std::string_view text, double& out);
+
 template <class N>
 bool ParseNumber(std::string_view text, N& out) {
 #ifndef __cpp_lib_to_chars
     if constexpr (std::is_floating_point_v<N>) {
-        if (text.empty() || text.front() == '+' || std::isspace(static_cast<unsigned char>(text.front()))) return false;
-        std::string copy(text);
-        char* end = nullptr;
-        errno = 0;
-        double value = std::strtod(copy.c_str(), &end);
-        if (errno == ERANGE || end != copy.c_str() + copy.size()) return false;
+        double value = 0;
+        if (!ParseFloatingPoint(text, value)) return false;
         out = static_cast<N>(value);
         return true;
     } else
