@@ -9,7 +9,9 @@
 #include "game/camera_sound/RegisterSound.h"
 #include "game/core/Registration.h"
 #include "game/level_objects/RegisterLevelObjects.h"
+#include "game/menu/RegisterMenu.h"
 #include "game/ragdoll/RegisterRagdoll.h"
+#include "game/services/RegisterServices.h"
 #include "game/ui/RegisterHUD.h"
 #include "game/ui/RegisterUI.h"
 
@@ -26,4 +28,6 @@ void RegisterAllComponents() {
     RegisterCameraComponents();
     RegisterRagdollComponents();
     RegisterHUDComponents();
+    RegisterMenuComponents();
+    RegisterServiceComponents();
 }

@@ -24,6 +24,8 @@
 #include "engine/render/DebugOverlay.h"
 #include "engine/render/RenderSystem.h"
 #include "game/camera_sound/SoundManager.h"
+#include "game/services/ServicesDebugPage.h"
+#include "game/services/analytics/NAnalytics.h"
 
 namespace {
 
@@ -94,8 +96,10 @@ bool Game::Start() {
     if (const char* content = std::getenv("GAME_CONTENT_DIR"))
         engine::Resources::SetRoots(content, engine::Resources::GeneratedDir());
     engine::Random::Seed(options.seed);
-    engine::Preferences::Open(options.prefsDir.empty() ? engine::Preferences::DefaultFolder()
-                                                      : std::filesystem::path(options.prefsDir));
+    std::filesystem::path dataFolder =
+        options.prefsDir.empty() ? engine::Preferences::DefaultFolder() : std::filesystem::path(options.prefsDir);
+    engine::Preferences::Open(dataFolder);
+    NAnalytics::dataFolder = dataFolder;  // the analytics queue file sits by the preferences
     RegisterAllComponents();
 
     // Headless, or without a display, the frames are drawn off screen all the same.
@@ -111,6 +115,7 @@ bool Game::Start() {
     engine::PhysicsWorld* physics = systems.physics;
     auto* overlay = engine->AddSystem(std::make_unique<engine::DebugOverlay>());  // over everything drawn before it
     overlay->AddDrawer([physics](engine::DebugDraw& draw) { DrawPhysicsOutlines(*physics, draw); });
+    overlay->AddTextSource(ServicesDebugLines);
     engine->buildList = engine::SceneBuilder::ReadBuildList();
     engine->SetSceneFactory(engine::SceneBuilder::BuildScene);
     if (!LoadFirstScene(*engine, options.scene)) return false;
@@ -139,6 +144,7 @@ void Game::Frame() {
 void Game::Finish() {
     engine->Quit();
     engine::Preferences::Save();
+    NAnalytics::InstallSdk(nullptr);  // cancels a batch in flight; its events stay queued
 }
 
 #ifdef __EMSCRIPTEN__

@@ -19,7 +19,8 @@ foreach(lib SDL2 SDL2_image SDL2_ttf)
   endif()
 endforeach()
 
-foreach(lib glm::glm nlohmann_json::nlohmann_json OpenAL::OpenAL)
+# The browser build runs on one thread and has no network client (its requests fail at once).
+foreach(lib glm::glm nlohmann_json::nlohmann_json OpenAL::OpenAL Threads::Threads CURL::libcurl)
   add_library(${lib} INTERFACE IMPORTED)
 endforeach()
 list(GET CMAKE_FIND_ROOT_PATH 0 web_deps_prefix)

@@ -11,6 +11,7 @@
 #include "engine/core/Time.h"
 #include "engine/io/Preferences.h"
 #include "engine/io/SceneLoader.h"
+#include "game/services/ads/AdConsent.h"
 #include "game/core/GameController.h"
 #include "game/core/GameEvents.h"
 #include "game/core/Slowmotion.h"
@@ -20,6 +21,7 @@ protected:
     LevelFixture() {
         engine::Resources::SetRoots(GAME_CONTENT_DIR, GAME_GENERATED_DIR);
         engine::Preferences::OpenInMemory();
+        StoreAdConsent(AdConsent::nonPersonalised);  // the consent form would cover the level
         engine::Random::Seed(1);
         RegisterAllComponents();
         GameEvents::UnregisterAllEvents();

@@ -1,12 +1,24 @@
-// The first parkour level in flight: the cost of a whole game frame (every system but
-// drawing) against the bare Box2D step of the same world, both per physics step.
-#include <box2d/b2_world.h>
-
+// The first parkour level played through the game's own operations (start charge, run, launch
+// pad, flight, finish, end menu), every system but drawing, with the preferences store on disk
+// so that its saves count. Prints:
+// - a histogram of the wall time of every frame of one scripted play at 60 frames a second,
+//   from the first frame after the load to the end menu (the load itself apart);
+// - frames of steady flight (over several plays, at least 600) and on the ground after a short
+//   throw (up to 600): the frame's cost against the bare Box2D step of the same steps, timed inside those
+//   frames, the physics steps per frame counted, and the heap allocations per frame.
+//   build/release/bench/level
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
 
 #include "app/GameSystems.h"
 #include "app/Registration.h"
+#include "bench/common/AllocationCounter.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -15,51 +27,160 @@
 #include "engine/io/SceneLoader.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "game/core/GameController.h"
+#include "game/core/GameEvents.h"
+#include "game/ragdoll/PlayerController.h"
+#include "game/ragdoll/SARActor.h"
 #include "game/ragdoll/StickmanLaunchPad.h"
 #include "game/ui/GameCanvas.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+constexpr double frame = 1.0 / 60;
 
 double Milliseconds(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+// Frames timed together: the wall time, Box2D's share, steps and allocations.
+struct Sample {
+    int frames = 0;
+    long steps = 0;
+    double frameMs = 0, bareMs = 0;
+    uint64_t allocations = 0;
+
+    void Add(const Sample& o) {
+        frames += o.frames;
+        steps += o.steps;
+        frameMs += o.frameMs;
+        bareMs += o.bareMs;
+        allocations += o.allocations;
+    }
+    void Print(const char* name) const {
+        std::printf("level_%s_frames: %d\n", name, frames);
+        std::printf("level_%s_physics_steps_per_frame: %.3f\n", name, static_cast<double>(steps) / frames);
+        std::printf("level_%s_frame_ms: %.4f\n", name, frameMs / frames);
+        std::printf("level_%s_bare_step_ms_per_frame: %.4f\n", name, bareMs / frames);
+        std::printf("level_%s_frame_to_bare_step_ratio: %.3f\n", name, frameMs / bareMs);
+        std::printf("level_%s_allocations_per_frame: %.3f\n", name, static_cast<double>(allocations) / frames);
+    }
+};
+
+class Level {
+public:
+    explicit Level(engine::Engine& engine, engine::PhysicsWorld& physics) : engine(engine), physics(physics) {}
+
+    // One frame; its wall time in milliseconds, added to the sample when one is given.
+    double Frame(Sample* sample = nullptr) {
+        auto stats = physics.Stats();
+        uint64_t allocations = bench::AllocationCount();
+        auto start = Clock::now();
+        engine.Frame(frame);
+        double ms = Milliseconds(Clock::now() - start);
+        if (sample) {
+            sample->allocations += bench::AllocationCount() - allocations;
+            sample->frames++;
+            sample->frameMs += ms;
+            sample->steps += physics.Stats().steps - stats.steps;
+            sample->bareMs += (physics.Stats().simulationSeconds - stats.simulationSeconds) * 1000;
+        }
+        return ms;
+    }
+    // Loads the level; the frame that loads it, in milliseconds.
+    double Load() {
+        GameEvents::UnregisterAllEvents();
+        engine.LoadScene("ParkourLevel_0");
+        return Frame();
+    }
+    SARSystem::SARActor& Ragdoll() const { return *PlayerController::instance->stickmanPhysics; }
+    bool Launched() const { return StickmanLaunchPad::instance->state == LaunchPadState::launched; }
+    bool Won() const { return GameController::instance->gameResult == GameResult::win; }
+    bool InFlight() const {
+        return Launched() && !Ragdoll().isGrounded && GameController::instance->gameState == GameState::main;
+    }
+    // A frame of steady flight goes into the sample: not the first frames after the throw (the
+    // ragdoll's colliders enter the simulation then), nor the one that reaches the finish (it
+    // saves, reports and opens menus).
+    double FlightFrame(Sample& flight) {
+        Sample one;
+        bool before = InFlight();
+        framesInFlight = before ? framesInFlight + 1 : 0;
+        double ms = Frame(&one);
+        if (before && InFlight() && framesInFlight > 10) flight.Add(one);
+        return ms;
+    }
+
+private:
+    engine::Engine& engine;
+    engine::PhysicsWorld& physics;
+    int framesInFlight = 0;
+};
+
+void PrintHistogram(std::vector<double> times) {
+    const double edges[] = {0.25, 0.5, 1, 2, 4, 8};
+    int below = 0;
+    for (double edge : edges) {
+        int count = static_cast<int>(std::count_if(times.begin(), times.end(), [&](double t) { return t < edge; }));
+        std::printf("level_play_frames_under_%gms: %d\n", edge, count - below);
+        below = count;
+    }
+    std::printf("level_play_frames_8ms_or_more: %d\n", static_cast<int>(times.size()) - below);
+    std::sort(times.begin(), times.end());
+    std::printf("level_play_frames: %zu\n", times.size());
+    std::printf("level_play_frame_ms_median: %.4f\n", times[times.size() / 2]);
+    std::printf("level_play_frame_ms_p99: %.4f\n", times[times.size() * 99 / 100]);
+    std::printf("level_play_frame_ms_max: %.4f\n", times.back());
+}
 
 }  // namespace
 
 int main() {
     engine::Log::SetEchoToStderr(false);
     engine::Resources::SetRoots(GAME_CONTENT_DIR, GAME_GENERATED_DIR);
-    engine::Preferences::OpenInMemory();
+    std::filesystem::path prefs = std::filesystem::temp_directory_path() / ("level-bench-" + std::to_string(getpid()));
+    engine::Preferences::Open(prefs);
     engine::Random::Seed(1);
     RegisterAllComponents();
     engine::Engine engine;
     engine::PhysicsWorld* physics = AddGameSystems(engine, nullptr, engine::AudioOutput::none).physics;
     engine.buildList = engine::SceneBuilder::ReadBuildList();
     engine.SetSceneFactory(engine::SceneBuilder::BuildScene);
-    engine.LoadScene("ParkourLevel_0");
-    const double step = 0.02;  // one physics step per frame, so the two costs compare directly
-    for (int i = 0; i < 90; ++i) engine.Frame(step);
+    Level level(engine, *physics);
+
+    // One scripted play, every frame timed: the loading fade, the start, the run, the pad's
+    // slow motion, the flight, the finish and 4 s of the end menu.
+    std::vector<double> play;
+    Sample flight;
+    double loadMs = level.Load();
+    for (int i = 0; i < 60; ++i) play.push_back(level.Frame());
     GameCanvas::instance->GetStartButtonPress(1);
-    for (int i = 0; i < 3000 && StickmanLaunchPad::instance->state != LaunchPadState::launched; ++i) engine.Frame(step);
-    if (StickmanLaunchPad::instance->state != LaunchPadState::launched) {
-        std::printf("level_launched: 0\n");
+    for (int i = 0; i < 60 * 30 && !level.Won(); ++i) play.push_back(level.FlightFrame(flight));
+    if (!level.Won()) {
+        std::printf("level_won: 0\n");
         return 1;
     }
-    engine::Time::SetTimeScale(1);
-    const int frames = 60;
-    auto start = Clock::now();
-    for (int i = 0; i < frames; ++i) engine.Frame(step);
-    double frameMs = Milliseconds(Clock::now() - start) / frames;
+    for (int i = 0; i < 240; ++i) play.push_back(level.Frame());
+    std::printf("level_won: 1\n");
+    std::printf("level_load_ms: %.3f\n", loadMs);
+    PrintHistogram(play);
 
-    b2World& world = physics->World();
-    start = Clock::now();
-    for (int i = 0; i < frames; ++i)
-        world.Step(static_cast<float>(step), physics->velocityIterations, physics->positionIterations);
-    double bareMs = Milliseconds(Clock::now() - start) / frames;
-
-    std::printf("level_launched: 1\n");
-    std::printf("level_frame_ms: %.4f\n", frameMs);
-    std::printf("level_bare_physics_step_ms: %.4f\n", bareMs);
-    std::printf("level_frame_to_bare_step_ratio: %.2f\n", frameMs / bareMs);
+    // More flights, each from a fresh load, until 600 frames were in the air.
+    for (int plays = 1; plays < 20 && flight.frames < 600; ++plays) {
+        level.Load();
+        for (int i = 0; i < 60; ++i) level.Frame();
+        GameCanvas::instance->GetStartButtonPress(1);
+        for (int i = 0; i < 60 * 30 && !level.Won(); ++i) level.FlightFrame(flight);
+    }
+    // A throw without charge falls short: the figure lies on the ground, still simulated.
+    level.Load();
+    for (int i = 0; i < 60; ++i) level.Frame();
+    GameCanvas::instance->GetStartButtonPress(0);
+    for (int i = 0; i < 60 * 30 && !(level.Launched() && level.Ragdoll().isGrounded); ++i) level.Frame();
+    for (int i = 0; i < 300; ++i) level.Frame();
+    Sample ground;
+    for (int i = 0; i < 600; ++i) level.Frame(level.Ragdoll().isGrounded ? &ground : nullptr);
+    flight.Print("flight");
+    ground.Print("ground");
+    GameEvents::UnregisterAllEvents();
+    std::error_code error;
+    std::filesystem::remove_all(prefs, error);
     return 0;
 }

@@ -1,6 +1,9 @@
 // The cost of our physics step (springs, transform sync, contact collection and delivery,
 // render poses) against the bare Box2D step of the same world, for 20 and 100 stick figures
 // resting on the ground and tumbling across it; and a 30 s stress run of 20 thrown figures.
+// The figures are the tests' stick figure (bodies, colliders and hinges only, no game
+// components): the engine's physics alone. bench/scale runs the shipped player template with
+// all its components, animation and grab scan.
 //   build/release/bench/physics
 #include <chrono>
 #include <cmath>
@@ -114,6 +117,7 @@ void Stress() {
 int main() {
     engine::Resources::SetRoots(GAME_CONTENT_DIR, GAME_CONTENT_DIR);
     engine::Log::SetEchoToStderr(false);
+    std::printf("physics_figures_with_game_components: 0\n");  // the test figure; see bench/scale
     for (int count : {20, 100})
         for (bool tumbling : {false, true}) {
             Costs c = Measure(count, tumbling);

@@ -432,17 +432,21 @@ void Animator::BlendLayer(int layer) {
 }
 
 void Animator::DispatchEvents() {
-    if (pendingEvents.empty()) return;
+    if (pendingEvents.empty() || dispatching) return;
     // Handlers may play states or destroy objects: work on this frame's list, keep the clips alive.
-    std::vector<const AnimationEvent*> events;
+    // The two lists trade places and keep their storage, so events cost no allocation.
+    std::vector<const AnimationEvent*>& events = dispatchingEvents;
+    events.clear();
     events.swap(pendingEvents);
     std::shared_ptr<AnimatorController> keep = controller;
     Ref<Animator> self(this);
+    dispatching = true;
     for (const AnimationEvent* e : events) {
         if (!self) return;
         if (!SendMessage(sceneObject(), e->function) && warnedReceivers.insert(e->function).second)
             Log::Warning("Animation event '" + e->function + "' has no receiver on '" + sceneObject().name + "'");
     }
+    if (self) dispatching = false;
 }
 
 // ---- system -------------------------------------------------------------------------------

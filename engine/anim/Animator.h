@@ -120,6 +120,8 @@ private:
     std::vector<unsigned> fromStamp, toStamp, doneStamp;
     unsigned stamp = 0;
     std::vector<const AnimationEvent*> pendingEvents;
+    std::vector<const AnimationEvent*> dispatchingEvents;
+    bool dispatching = false;  // an event's handler advanced this animator: its events wait
     std::set<std::string> warnedReceivers;
 };
 

@@ -51,10 +51,10 @@ void Engine::Frame(double realDelta) {
     for (auto& s : systems) s->BeginFrame();
     RunStarts();
     RunFixedSteps();
-    ForEachRunning([](Component& c) { c.OnUpdate(); });
+    ForEachRunning(updateList, [](Component& c) { c.OnUpdate(); });
     scheduler.ResumeFrameWaits();
     for (auto& s : systems) s->Animate(dt);
-    ForEachRunning([](Component& c) { c.OnLateUpdate(); });
+    ForEachRunning(lateUpdateList, [](Component& c) { c.OnLateUpdate(); });
     for (auto& s : systems) s->LateAdvance(dt);
     float alpha = static_cast<float>(accumulator / clock.fixedDeltaTime);
     for (auto& s : systems) s->Render(alpha);
@@ -65,11 +65,15 @@ void Engine::Frame(double realDelta) {
 }
 
 void Engine::RunStarts() {
-    size_t count = components.size();
+    std::vector<Component*>& unstarted = hookLists[startList];
+    size_t count = unstarted.size();
     for (size_t i = 0; i < count; ++i) {
-        Component* c = components[i];
+        Component* c = unstarted[i];
         if (!c || c->started || !c->created || !c->IsActiveAndEnabled()) continue;
         c->started = true;
+        unstarted[i] = nullptr;
+        c->hookIndex[startList] = SIZE_MAX;
+        needsCompaction = true;
         c->OnStart();
     }
 }
@@ -80,7 +84,7 @@ void Engine::RunFixedSteps() {
     while (accumulator + stepEpsilon >= clock.fixedDeltaTime && steps < clock.maxFixedStepsPerFrame) {
         clock.inFixedStep = true;
         clock.deltaTime = clock.fixedDeltaTime;
-        ForEachRunning([](Component& c) { c.OnFixedUpdate(); });
+        ForEachRunning(fixedUpdateList, [](Component& c) { c.OnFixedUpdate(); });
         for (auto& s : systems) s->FixedStep(clock.fixedDeltaTime);
         clock.fixedTime += clock.fixedDeltaTime;
         accumulator -= clock.fixedDeltaTime;
@@ -93,10 +97,12 @@ void Engine::RunFixedSteps() {
 }
 
 template <class Hook>
-void Engine::ForEachRunning(Hook hook) {
-    size_t count = components.size();
+void Engine::ForEachRunning(HookList list, Hook hook) {
+    // Components added by a hook wait for the next pass.
+    const std::vector<Component*>& running = hookLists[list];
+    size_t count = running.size();
     for (size_t i = 0; i < count; ++i) {
-        Component* c = components[i];
+        Component* c = running[i];
         if (c && c->started && c->IsActiveAndEnabled()) hook(*c);
     }
 }
@@ -115,9 +121,20 @@ SceneObject* Engine::CreateObject(std::string name, SceneObject* parent) {
     return raw;
 }
 
+namespace {
+
+constexpr uint8_t hookOfList[] = {hook::update, hook::lateUpdate, hook::fixedUpdate};
+
+}  // namespace
+
 void Engine::Register(Component& component) {
     component.registryIndex = components.size();
     components.push_back(&component);
+    for (int list = 0; list < hookListCount; ++list) {
+        if (list != startList && !(component.hooks & hookOfList[list])) continue;
+        component.hookIndex[list] = hookLists[list].size();
+        hookLists[list].push_back(&component);
+    }
 }
 
 void Engine::EnterActive(Component& c) {
@@ -202,6 +219,12 @@ void Engine::Unregister(Component& c) {
     if (c.registryIndex < components.size() && components[c.registryIndex] == &c)
         components[c.registryIndex] = nullptr;
     c.registryIndex = SIZE_MAX;
+    for (int list = 0; list < hookListCount; ++list) {
+        size_t& index = c.hookIndex[list];
+        if (index < hookLists[list].size() && hookLists[list][index] == &c) hookLists[list][index] = nullptr;
+        index = SIZE_MAX;
+    }
+    needsCompaction = true;
 }
 
 void Engine::DestroyNow(SceneObject& object) {
@@ -297,6 +320,7 @@ void Engine::InstallScene(std::unique_ptr<Scene> scene) {
         root->parent = nullptr;
         roots.push_back(root.get());
     }
+    SceneObject::HierarchyChanged();
     ActivateAll(roots);
 }
 
@@ -317,8 +341,14 @@ void Engine::ActivateAll(const std::vector<SceneObject*>& roots) {
 void Engine::Activate(SceneObject& root) { ActivateAll({&root}); }
 
 void Engine::CompactComponents() {
+    if (!needsCompaction) return;
+    needsCompaction = false;
     std::erase(components, nullptr);
     for (size_t i = 0; i < components.size(); ++i) components[i]->registryIndex = i;
+    for (int list = 0; list < hookListCount; ++list) {
+        std::erase(hookLists[list], nullptr);
+        for (size_t i = 0; i < hookLists[list].size(); ++i) hookLists[list][i]->hookIndex[list] = i;
+    }
 }
 
 void Engine::Quit() {

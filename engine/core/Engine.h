@@ -106,8 +106,9 @@ public:
 private:
     void RunStarts();
     void RunFixedSteps();
+    enum HookList { updateList, lateUpdateList, fixedUpdateList, startList, hookListCount };
     template <class Hook>
-    void ForEachRunning(Hook hook);
+    void ForEachRunning(HookList list, Hook hook);
     void LeaveActive(Component& component);
     void DestroyNow(SceneObject& object);
     void DestroyNow(Component& component);
@@ -124,6 +125,10 @@ private:
     std::unique_ptr<Scene> activeScene;
     std::unique_ptr<Scene> persistentScene;
     std::vector<Component*> components;
+    // The components of each per-frame hook, and those not started yet, in creation order
+    // (null entries: destroyed, or started).
+    std::vector<Component*> hookLists[hookListCount];
+    bool needsCompaction = false;
     std::vector<std::unique_ptr<EngineSystem>> systems;
 
     struct PendingDestroy {

@@ -87,11 +87,15 @@ std::vector<std::string> ComponentRegistry::Names() {
 }
 
 bool SendMessage(SceneObject& object, std::string_view name, const Json& argument) {
+    // Handlers may add components (those miss this message) but destroys wait for the end of
+    // the frame: walk the list by index while the object lives, no copy of it per message.
     bool handled = false;
-    std::vector<Ref<Component>> components;
-    for (auto& c : object.Components()) components.push_back(c.get());
-    for (auto& c : components)
-        if (c && c->Type() && c->Type()->call(*c, name, argument)) handled = true;
+    Ref<SceneObject> alive(&object);
+    size_t count = object.Components().size();
+    for (size_t i = 0; alive && i < count && i < object.Components().size(); ++i) {
+        Component* c = object.Components()[i].get();
+        if (c->Type() && c->Type()->call(*c, name, argument)) handled = true;
+    }
     return handled;
 }
 
@@ -124,6 +128,13 @@ bool FieldCodec<glm::vec3>::Read(const Json& v, glm::vec3& out, LoadContext& c) 
     float values[3] = {0, 0, 0};
     if (!ReadFloats(v, values, 3, c)) return false;
     out = {values[0], values[1], values[2]};
+    return true;
+}
+
+bool FieldCodec<glm::vec4>::Read(const Json& v, glm::vec4& out, LoadContext& c) {
+    float values[4] = {0, 0, 0, 0};
+    if (!ReadFloats(v, values, 4, c)) return false;
+    out = {values[0], values[1], values[2], values[3]};
     return true;
 }
 

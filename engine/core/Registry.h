@@ -148,7 +148,7 @@ public:
         return ok;
     }
     bool Call(T& object, std::string_view name, const Json& argument) const {
-        auto it = messages.find(std::string(name));
+        auto it = messages.find(name);
         if (it == messages.end()) return false;
         it->second(object, argument);
         return true;
@@ -172,7 +172,7 @@ private:
     }
 
     std::map<std::string, Setter> setters;
-    std::map<std::string, std::function<void(T&, const Json&)>> messages;
+    std::map<std::string, std::function<void(T&, const Json&)>, std::less<>> messages;
     std::map<std::string, std::function<float*(T&)>, std::less<>> floats;
     std::map<std::string, std::function<Color*(T&)>, std::less<>> colors;
 };
@@ -242,6 +242,10 @@ struct FieldCodec<glm::vec2> {
 template <>
 struct FieldCodec<glm::vec3> {
     static bool Read(const Json& v, glm::vec3& out, LoadContext& c);
+};
+template <>
+struct FieldCodec<glm::vec4> {
+    static bool Read(const Json& v, glm::vec4& out, LoadContext& c);
 };
 template <>
 struct FieldCodec<Color> {

@@ -18,23 +18,25 @@ SceneObject::~SceneObject() {
     children.clear();
 }
 
-bool SceneObject::ActiveInHierarchy() const {
-    for (const SceneObject* o = this; o; o = o->parent)
-        if (!o->activeSelf) return false;
-    return true;
+bool SceneObject::RefreshActiveInHierarchy() const {
+    activeInHierarchy = activeSelf && (!parent || parent->ActiveInHierarchy());
+    activeEpoch = hierarchyEpoch;
+    return activeInHierarchy;
 }
 
 void SceneObject::SetActive(bool active) {
     if (activeSelf == active) return;
     bool before = ActiveInHierarchy();
     activeSelf = active;
+    HierarchyChanged();
     bool after = ActiveInHierarchy();
     if (live && before != after) Engine::Current().OnActiveChanged(*this, after);
 }
 
-void SceneObject::Attach(std::unique_ptr<Component> component) {
+void SceneObject::Attach(std::unique_ptr<Component> component, uint8_t hooks) {
     Component& c = *component;
     c.owner = this;
+    c.hooks = hooks;
     c.type = ComponentRegistry::Find(typeid(c));
     components.push_back(std::move(component));
     if (!live) return;
@@ -81,6 +83,7 @@ void SceneObject::SetParent(SceneObject* newParent, bool worldPositionStays) {
         return;
     }
     parent = newParent;
+    HierarchyChanged();
     if (newParent) {
         scene = nullptr;
         newParent->children.push_back(std::move(owned));

@@ -1,6 +1,7 @@
 #pragma once
 // A node of a scene: name, tag, layer, active flag, a Transform and its components.
 // It owns its children and its components; the Engine calls the components' hooks.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -14,6 +15,8 @@ namespace engine {
 class Component;
 class Engine;
 struct Scene;
+template <class T>
+uint8_t HookMaskOf();
 
 class SceneObject : public Object {
 public:
@@ -27,7 +30,9 @@ public:
 
     bool ActiveSelf() const { return activeSelf; }
     bool Live() const { return live; }
-    bool ActiveInHierarchy() const;
+    bool ActiveInHierarchy() const {
+        return activeEpoch == hierarchyEpoch ? activeInHierarchy : RefreshActiveInHierarchy();
+    }
     void SetActive(bool active);
 
     SceneObject* Parent() const { return parent; }
@@ -42,7 +47,7 @@ public:
     T* AddComponent(Args&&... args) {
         auto component = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = component.get();
-        Attach(std::move(component));
+        Attach(std::move(component), HookMaskOf<T>());
         return raw;
     }
     template <class T>
@@ -93,9 +98,15 @@ private:
             if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
         for (auto& child : children) child->CollectInChildren(out, includeInactive);
     }
-    void Attach(std::unique_ptr<Component> component);
+    void Attach(std::unique_ptr<Component> component, uint8_t hooks);
+    bool RefreshActiveInHierarchy() const;
+    // Any change of an own active flag or of a parent: every cached hierarchy flag is stale.
+    static void HierarchyChanged() { ++hierarchyEpoch; }
+    static inline uint64_t hierarchyEpoch = 1;
 
     bool activeSelf = true;
+    mutable bool activeInHierarchy = true;
+    mutable uint64_t activeEpoch = 0;  // hierarchyEpoch when activeInHierarchy was found
     bool live = false;  // installed in the engine: hooks run; false while a scene is being built
     SceneObject* parent = nullptr;
     Scene* scene = nullptr;  // set on roots only

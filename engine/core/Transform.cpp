@@ -33,9 +33,35 @@ glm::mat4 Transform::LocalMatrix() const {
     return glm::scale(m, localScale);
 }
 
-glm::mat4 Transform::WorldMatrix() const {
-    Transform* parent = Parent();
-    return parent ? parent->WorldMatrix() * LocalMatrix() : LocalMatrix();
+const Transform::WorldCache& Transform::Cached() const {
+    const Transform* parent = Parent();
+    const WorldCache* up = parent ? &parent->Cached() : nullptr;
+    uint64_t parentVersion = up ? up->version : 0;
+    if (cache.version != 0 && cache.parent == parent && cache.parentVersion == parentVersion &&
+        cache.position == localPosition && cache.rotation == localRotation && cache.scale == localScale)
+        return cache;
+    cache.parent = parent;
+    cache.parentVersion = parentVersion;
+    cache.position = localPosition;
+    cache.rotation = localRotation;
+    cache.scale = localScale;
+    cache.matrix = up ? up->matrix * LocalMatrix() : LocalMatrix();
+    cache.worldRotation = up ? up->worldRotation * localRotation : localRotation;
+    cache.lossyScale = up ? up->lossyScale * localScale : localScale;
+    cache.hasInverse = false;
+    cache.version = nextCacheVersion++;
+    return cache;
+}
+
+glm::mat4 Transform::WorldMatrix() const { return Cached().matrix; }
+
+const glm::mat4& Transform::WorldToLocalMatrix() const {
+    const WorldCache& c = Cached();
+    if (!c.hasInverse) {
+        cache.inverse = glm::inverse(c.matrix);
+        cache.hasInverse = true;
+    }
+    return cache.inverse;
 }
 
 glm::mat4 Transform::RenderMatrix() const {
@@ -58,20 +84,14 @@ void Transform::SetPosition(const glm::vec3& world) {
     localPosition = parent ? parent->InverseTransformPoint(world) : world;
 }
 
-glm::quat Transform::Rotation() const {
-    Transform* parent = Parent();
-    return parent ? parent->Rotation() * localRotation : localRotation;
-}
+glm::quat Transform::Rotation() const { return Cached().worldRotation; }
 
 void Transform::SetRotation(const glm::quat& world) {
     Transform* parent = Parent();
     localRotation = parent ? glm::inverse(parent->Rotation()) * world : world;
 }
 
-glm::vec3 Transform::LossyScale() const {
-    Transform* parent = Parent();
-    return parent ? parent->LossyScale() * localScale : localScale;
-}
+glm::vec3 Transform::LossyScale() const { return Cached().lossyScale; }
 
 float Transform::LocalAngle() const { return AngleOf(localRotation); }
 void Transform::SetLocalAngle(float degrees) { localRotation = RotationZ(degrees); }
@@ -83,7 +103,7 @@ glm::vec3 Transform::TransformPoint(const glm::vec3& local) const {
 }
 
 glm::vec3 Transform::InverseTransformPoint(const glm::vec3& world) const {
-    return glm::vec3(glm::inverse(WorldMatrix()) * glm::vec4(world, 1));
+    return glm::vec3(WorldToLocalMatrix() * glm::vec4(world, 1));
 }
 
 glm::vec3 Transform::Right() const { return Rotation() * glm::vec3(1, 0, 0); }

@@ -1,6 +1,8 @@
 #pragma once
 // Local position, rotation and scale of a scene object, with world getters and setters.
 // The hierarchy itself is owned by SceneObject; Transform reads it through its owner.
+#include <cstdint>
+
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <optional>
@@ -45,6 +47,8 @@ public:
 
     glm::vec3 TransformPoint(const glm::vec3& local) const;
     glm::vec3 InverseTransformPoint(const glm::vec3& world) const;
+    // The inverse of WorldMatrix().
+    const glm::mat4& WorldToLocalMatrix() const;
     glm::vec3 Right() const;
     glm::vec3 Up() const;
 
@@ -54,7 +58,27 @@ public:
     glm::mat4 RenderMatrix() const;
 
 private:
+    // The world matrix, rotation and scale, kept until this transform's local values, its
+    // parent or the parent's own cache change. The local fields are public, so validity is
+    // checked against copies of them rather than marked by setters.
+    struct WorldCache {
+        uint64_t version = 0;  // 0: empty; otherwise unique to this content
+        const Transform* parent = nullptr;
+        uint64_t parentVersion = 0;
+        glm::vec3 position{0};
+        glm::quat rotation{1, 0, 0, 0};
+        glm::vec3 scale{1};
+        glm::mat4 matrix{1};
+        glm::quat worldRotation{1, 0, 0, 0};
+        glm::vec3 lossyScale{1};
+        bool hasInverse = false;
+        glm::mat4 inverse{1};
+    };
+    const WorldCache& Cached() const;
+
     SceneObject& owner;
+    mutable WorldCache cache;
+    static inline uint64_t nextCacheVersion = 1;
 };
 
 float AngleOf(const glm::quat& rotation);

@@ -1,5 +1,8 @@
 #include "engine/io/SceneLoader.h"
 
+#include <filesystem>
+#include <map>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
@@ -22,6 +25,30 @@ std::optional<Json> ParseFile(const std::filesystem::path& file, LoadContext& co
         context.Fail("(file)", std::string("is not valid JSON: ") + e.what());
         return std::nullopt;
     }
+}
+
+// Parsed templates by file, kept while the file keeps its size and time: a level
+// instantiates the same template many times, and a game instantiates them at run time.
+std::shared_ptr<const Json> ParseTemplate(const std::filesystem::path& file, LoadContext& context) {
+    struct Parsed {
+        std::filesystem::file_time_type time;
+        std::uintmax_t size = 0;
+        std::shared_ptr<const Json> json;
+    };
+    static std::map<std::string, Parsed> cache;
+    std::error_code timeError, sizeError;
+    auto time = std::filesystem::last_write_time(file, timeError);
+    auto size = std::filesystem::file_size(file, sizeError);
+    bool known = !timeError && !sizeError;
+    std::string key = file.string();
+    if (auto it = cache.find(key); known && it != cache.end() && it->second.time == time && it->second.size == size)
+        return it->second.json;
+    cache.erase(key);
+    auto json = ParseFile(file, context);
+    if (!json) return nullptr;
+    auto parsed = std::make_shared<const Json>(std::move(*json));
+    if (known) cache[key] = Parsed{time, size, parsed};
+    return parsed;
 }
 
 bool IsProperty(const std::string& key) {
@@ -130,7 +157,7 @@ std::unique_ptr<SceneObject> SceneBuilder::BuildTemplate(const std::string& path
     SceneObject* savedRoot = context.templateRoot;
     context.file = file->string();
     context.templateRoot = nullptr;  // a template's own "@./" references name its own tree
-    auto json = ParseFile(*file, context);
+    std::shared_ptr<const Json> json = ParseTemplate(*file, context);
     std::unique_ptr<SceneObject> object;
     if (json) object = Build(*json, context, depth + 1);
     context.file = savedFile;
@@ -207,6 +234,7 @@ bool SceneBuilder::ApplyPropertiesAt(SceneObject& object, const Json& json, Load
         bool active = true;
         read("active", active);
         object.activeSelf = active;
+        SceneObject::HierarchyChanged();
     }
     if (json.contains("position")) {
         glm::vec3 position(0);
@@ -321,6 +349,7 @@ bool SceneBuilder::ApplyOverrides(SceneObject& object, const Json& overrides, Lo
 
 void SceneBuilder::Adopt(SceneObject& parent, std::unique_ptr<SceneObject> child) {
     child->parent = &parent;
+    SceneObject::HierarchyChanged();
     child->scene = nullptr;
     parent.children.push_back(std::move(child));
 }

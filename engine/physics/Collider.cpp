@@ -40,20 +40,33 @@ float Thickness(const b2Shape& shape) {
 void Collider::OnEnable() {
     world = PhysicsWorld::Get();
     shapeFailed = false;
-    if (world) PhysicsWorld::Add(world->colliders, this);
+    if (!world) return;
+    PhysicsWorld::Add(world->colliders, this);
+    world->MarkPending(this);
 }
 
 void Collider::OnDisable() {
     Detach();
-    if (world) PhysicsWorld::Remove(world->colliders, this);
+    if (!world) return;
+    PhysicsWorld::Remove(world->colliders, this);
+    if (pending) std::erase(world->pending, this);
+    pending = false;
+}
+
+void Collider::SetCollisionGroup(int16_t group) {
+    collisionGroup = group;
+    if (!fixture) return;
+    b2Filter filter = fixture->GetFilterData();
+    filter.groupIndex = group;
+    fixture->SetFilterData(filter);
 }
 
 void Collider::OnDestroy() { OnDisable(); }
 
 Rigidbody* Collider::FindRigidbody() const {
     for (SceneObject* o = &sceneObject(); o; o = o->Parent())
-        for (Rigidbody* rb : o->GetComponents<Rigidbody>())
-            if (!rb->removed) return rb;
+        for (auto& c : o->Components())
+            if (auto* rb = dynamic_cast<Rigidbody*>(c.get()); rb && !rb->removed) return rb;
     return nullptr;
 }
 
@@ -103,6 +116,7 @@ void Collider::Attach() {
     def.isSensor = isTrigger;
     def.filter.categoryBits = static_cast<uint16_t>(1u << layer);
     def.filter.maskBits = Layers::CollisionMask(layer);
+    def.filter.groupIndex = collisionGroup;
     def.userData.pointer = reinterpret_cast<uintptr_t>(this);
     fixture = body->CreateFixture(&def);
     thickness = Thickness(*shape);
@@ -129,7 +143,6 @@ void Collider::Detach() {
 }
 
 void Collider::PrepareStep() {
-    if (!fixture) Attach();
     if (fixture && fixture->IsSensor() != isTrigger) fixture->SetSensor(isTrigger);
     if (staticBody) FollowTransform();
 }

@@ -5,6 +5,7 @@
 // after AddComponent count; its shape is built then: change its size by disabling and enabling
 // it. The trigger flag may change at any time (it is read before every step). Its layer is
 // the object's layer when it enters.
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -35,6 +36,10 @@ public:
         f.Add("isTrigger", &Collider::isTrigger).Add("friction", &Collider::friction);
         f.Add("bounciness", &Collider::bounciness).Add("offset", &Collider::offset);
     }
+
+    // Colliders of one negative group never collide with each other (0: no group).
+    void SetCollisionGroup(int16_t group);
+    int16_t CollisionGroup() const { return collisionGroup; }
 
     // The body this collider belongs to; null when static.
     Rigidbody* attachedRigidbody() const { return attachedTo; }
@@ -71,6 +76,8 @@ private:
     Rigidbody* attachedTo = nullptr;
     PhysicsWorld* world = nullptr;
     size_t worldIndex = SIZE_MAX;
+    bool pending = false;  // in the world's list of colliders to attach
+    int16_t collisionGroup = 0;
     float thickness = 0;  // smallest extent of the shape
     bool shapeFailed = false;
     // Pose of the static body last placed, to follow a static collider's moved transform.

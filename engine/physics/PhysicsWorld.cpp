@@ -1,5 +1,6 @@
 #include "engine/physics/PhysicsWorld.h"
 
+#include <chrono>
 #include <cmath>
 
 #include <box2d/b2_polygon_shape.h>
@@ -90,6 +91,19 @@ void FillCollision(Collision& c, const Ref<Collider>& self, const Ref<Collider>&
     c.impulse = normal * normalImpulse;
 }
 
+// Whether a component of the collider's object or of its body's object has that hook.
+bool HasReceiver(const Ref<Collider>& collider, uint8_t hookBit) {
+    Collider* c = collider.get();
+    if (!c) return false;
+    auto has = [&](const SceneObject& object) {
+        for (auto& component : object.Components())
+            if (component->Hooks() & hookBit) return true;
+        return false;
+    };
+    Rigidbody* rb = c->attachedRigidbody();
+    return has(c->sceneObject()) || (rb && &rb->sceneObject() != &c->sceneObject() && has(rb->sceneObject()));
+}
+
 template <class Hook>
 void ForEachReceiver(const Ref<Collider>& collider, Hook hook) {
     Collider* c = collider.get();
@@ -178,6 +192,7 @@ void PhysicsWorld::FixedStep(float dt) {
 }
 
 void PhysicsWorld::PrepareStep(float dt) {
+    AttachPending();
     for (size_t i = 0; i < colliders.size(); ++i) colliders[i]->PrepareStep();
     for (size_t i = 0; i < bodies.size(); ++i) bodies[i]->PrepareStep(dt);
     for (size_t i = 0; i < joints.size(); ++i) joints[i]->PrepareStep(dt);
@@ -187,12 +202,38 @@ void PhysicsWorld::PrepareStep(float dt) {
     }
 }
 
-void PhysicsWorld::AttachPending() {
-    for (size_t i = 0; i < colliders.size(); ++i)
-        if (!colliders[i]->fixture) colliders[i]->Attach();
+void PhysicsWorld::MarkPending(Collider* collider) {
+    if (collider->pending || collider->worldIndex == SIZE_MAX) return;
+    collider->pending = true;
+    pending.push_back(collider);
 }
 
-void PhysicsWorld::StepSimulation(float dt) { world->Step(dt, velocityIterations, positionIterations); }
+void PhysicsWorld::AttachPending() {
+    if (pending.empty()) return;
+    // In the order of the collider list, as a scan of it would attach them.
+    std::sort(pending.begin(), pending.end(), [](Collider* a, Collider* b) { return a->worldIndex < b->worldIndex; });
+    pendingScratch.clear();
+    std::swap(pending, pendingScratch);
+    for (Collider* c : pendingScratch) {
+        c->pending = false;
+        c->Attach();
+        // One waiting for its body, or on an inactive object, tries again; a failed shape waits
+        // until it is enabled again.
+        if (!c->fixture && !c->shapeFailed) MarkPending(c);
+    }
+}
+
+int16_t PhysicsWorld::NewCollisionGroup() {
+    lastCollisionGroup = lastCollisionGroup <= -32767 ? -1 : static_cast<int16_t>(lastCollisionGroup - 1);
+    return lastCollisionGroup;
+}
+
+void PhysicsWorld::StepSimulation(float dt) {
+    auto start = std::chrono::steady_clock::now();
+    world->Step(dt, velocityIterations, positionIterations);
+    stats.simulationSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    stats.steps++;
+}
 
 void PhysicsWorld::FinishStep(float dt) {
     for (Rigidbody* rb : bodies) rb->AfterStep();
@@ -208,6 +249,7 @@ void PhysicsWorld::OnContactBegin(b2Contact* contact) {
     record.sensor = contact->GetFixtureA()->IsSensor() || contact->GetFixtureB()->IsSensor();
     record.begunThisStep = true;
     record.firstRelativeVelocity = RelativeVelocity(contact, TouchOf(contact).at);
+    record.orderIndex = order.size();
     touching[contact] = record;
     order.push_back(contact);
 }
@@ -217,7 +259,7 @@ void PhysicsWorld::OnContactEnd(b2Contact* contact) {
     if (it == touching.end()) return;
     ContactRecord record = it->second;
     touching.erase(it);
-    std::erase(order, contact);
+    order[record.orderIndex] = nullptr;
     if (record.begunThisStep) QueueEvent(EventKind::begin, nullptr, record);
     QueueEvent(EventKind::end, nullptr, record);
 }
@@ -243,11 +285,23 @@ void PhysicsWorld::QueueEvent(EventKind kind, b2Contact* contact, const ContactR
 }
 
 void PhysicsWorld::QueueStays() {
+    size_t kept = 0;
     for (b2Contact* contact : order) {
+        if (!contact) continue;
         ContactRecord& record = touching[contact];
-        QueueEvent(record.begunThisStep ? EventKind::begin : EventKind::stay, contact, record);
-        record.begunThisStep = false;
+        record.orderIndex = kept;
+        order[kept++] = contact;
+        if (record.begunThisStep) {
+            QueueEvent(EventKind::begin, contact, record);
+            record.begunThisStep = false;
+            continue;
+        }
+        // A stay that nothing handles is not worth reading the contact for.
+        uint8_t stayHook = record.sensor ? hook::triggerStay : hook::collisionStay;
+        if (HasReceiver(record.a, stayHook) || HasReceiver(record.b, stayHook))
+            QueueEvent(EventKind::stay, contact, record);
     }
+    order.resize(kept);
 }
 
 void PhysicsWorld::DeliverEvents() {

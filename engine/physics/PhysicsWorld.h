@@ -11,7 +11,11 @@
 // then stays, then ends and exits), and overloaded joints break.
 // Between steps, LateAdvance gives each moving body's transform the pose interpolated
 // between its last two steps (renderPose), for drawing.
+#include <cstdint>
 #include <memory>
+#if __has_include(<memory_resource>)
+#include <memory_resource>
+#endif
 #include <unordered_map>
 #include <functional>
 #include <vector>
@@ -54,8 +58,17 @@ public:
     void StepSimulation(float dt);
     void FinishStep(float dt);
 
+    // Steps taken and the time Box2D spent in them, for benchmarks.
+    struct StepStats {
+        long steps = 0;
+        double simulationSeconds = 0;
+    };
+    const StepStats& Stats() const { return stats; }
+
     // Brings colliders enabled since the last step into the simulation (queries do this).
     void AttachPending();
+    // A new group of colliders that never collide with each other (a ragdoll's limbs).
+    int16_t NewCollisionGroup();
 
     // The outline of every shape in the world (circles as polygons), and every joint as the
     // segment between its two anchors: for the debug overlay.
@@ -78,6 +91,7 @@ private:
         bool begunThisStep = false;
         glm::vec2 firstRelativeVelocity{0};  // of b relative to a at first touch
         float normalImpulse = 0;             // summed over points, this step
+        size_t orderIndex = 0;               // in `order`
     };
     enum class EventKind { begin, stay, end };
     struct ContactEvent {
@@ -95,6 +109,7 @@ private:
     void OnContactEnd(b2Contact* contact);
     void OnPostSolve(b2Contact* contact, float normalImpulse);
     void QueueEvent(EventKind kind, b2Contact* contact, const ContactRecord& record);
+    void MarkPending(Collider* collider);
     void QueueStays();
     void DeliverEvents();
     void Deliver(const ContactEvent& event);
@@ -105,10 +120,21 @@ private:
     b2Body* ground = nullptr;
     std::vector<Rigidbody*> bodies;
     std::vector<Collider*> colliders;
+    std::vector<Collider*> pending, pendingScratch;  // enabled colliders not yet in the simulation
+    int16_t lastCollisionGroup = 0;
     std::vector<Joint*> joints;
+    // Records of touching contacts; the pool reuses their memory, so contacts that begin and
+    // end every step cost no allocation.
+#if __has_include(<memory_resource>)
+    std::pmr::unsynchronized_pool_resource contactPool;
+    std::pmr::unordered_map<b2Contact*, ContactRecord> touching{&contactPool};
+#else  // older libc++ (the web build's) has no pool resources
     std::unordered_map<b2Contact*, ContactRecord> touching;
-    std::vector<b2Contact*> order;  // touching contacts in the order they began
+#endif
+    // Touching contacts in the order they began; ended ones are null until the next step.
+    std::vector<b2Contact*> order;
     std::vector<ContactEvent> events, delivering;
+    StepStats stats;
 };
 
 }  // namespace engine

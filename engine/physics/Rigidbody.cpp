@@ -68,7 +68,10 @@ void Rigidbody::DestroyBody() {
     b2Body* doomed = body;
     body = nullptr;
     world->World().DestroyBody(doomed);  // ends its contacts, removes its joints
-    for (Collider* c : colliders) c->ForgetFixture();
+    for (Collider* c : colliders) {
+        c->ForgetFixture();
+        world->MarkPending(c);  // to a body higher up, or static, at the next step
+    }
     colliders.clear();
     PhysicsWorld::Remove(world->bodies, this);
     transform().renderPose.reset();
@@ -78,7 +81,10 @@ void Rigidbody::ReattachColliders() {
     if (!body) return;
     for (Collider* c : sceneObject().GetComponentsInChildren<Collider>()) {
         // A collider that was static or on a body higher up joins this one at the next step.
-        if (c->FindRigidbody() == this && c->fixture && c->attachedTo != this) c->Detach();
+        if (c->FindRigidbody() == this && c->fixture && c->attachedTo != this) {
+            c->Detach();
+            world->MarkPending(c);
+        }
     }
 }
 
@@ -204,7 +210,7 @@ void Rigidbody::WriteTransform() {
     }
     glm::mat4 toWorld = parent->WorldMatrix();
     float z = (toWorld * glm::vec4(t.localPosition, 1)).z;
-    t.localPosition = glm::vec3(glm::inverse(toWorld) * glm::vec4(currentPosition, z, 1));
+    t.localPosition = glm::vec3(parent->WorldToLocalMatrix() * glm::vec4(currentPosition, z, 1));
     t.localRotation = glm::inverse(parent->Rotation()) * rotation;
 }
 

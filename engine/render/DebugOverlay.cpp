@@ -80,7 +80,19 @@ void DebugOverlay::Render(float) {
     char line[96];
     std::snprintf(line, sizeof line, "%.2f ms  %d objects", Time::UnscaledDeltaTime() * 1000.0, CountObjects(*engine));
     DrawText(*render, line, {8, 8});
+    float y = 8 + kFontSize * 1.6f;
+    for (const std::string& text : TextLines()) {
+        if (!text.empty()) DrawText(*render, text, {8, y});
+        y += kFontSize * 1.4f;
+    }
     render->Flush();
+}
+
+std::vector<std::string> DebugOverlay::TextLines() const {
+    std::vector<std::string> lines;
+    for (const TextSource& source : textSources)
+        for (std::string& line : source()) lines.push_back(std::move(line));
+    return lines;
 }
 
 void DebugOverlay::DrawText(RenderSystem& render, const std::string& text, glm::vec2 topLeft) {

@@ -1,9 +1,11 @@
 #pragma once
 // The debug overlay, shown and hidden with F3: the frame time, the number of scene objects,
-// and world shapes from whoever registers a drawer (physics draws its shapes and joints).
+// world shapes from whoever registers a drawer (physics draws its shapes and joints), and lines of
+// text from whoever registers a text source (the game's services list their state).
 // Add it after the RenderSystem, so that it draws over everything.
 #include <functional>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -44,11 +46,17 @@ public:
     int AddDrawer(Drawer drawer);
     void RemoveDrawer(int id);
 
+    using TextSource = std::function<std::vector<std::string>()>;
+    void AddTextSource(TextSource source) { textSources.push_back(std::move(source)); }
+    // Every line the overlay shows under the frame figures.
+    std::vector<std::string> TextLines() const;
+
 private:
     void DrawText(RenderSystem& render, const std::string& text, glm::vec2 topLeft);
 
     bool visible = false;
     std::vector<std::pair<int, Drawer>> drawers;
+    std::vector<TextSource> textSources;
     int nextId = 1;
     TTF_Font* font = nullptr;
     bool fontTried = false;

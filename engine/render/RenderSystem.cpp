@@ -1,5 +1,7 @@
 #include "engine/render/RenderSystem.h"
 
+#include <chrono>
+
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -92,6 +94,24 @@ void RenderSystem::Resize(int newWidth, int newHeight) {
     CreateTarget();
 }
 
+namespace {
+
+// Wholly beyond one edge of the screen: nothing of the quad would be drawn.
+bool OffScreen(const Quad& corners, glm::vec2 screen) {
+    glm::vec2 lo = corners[0], hi = corners[0];
+    for (const glm::vec2& c : corners) {
+        lo = glm::min(lo, c);
+        hi = glm::max(hi, c);
+    }
+    return hi.x < 0 || hi.y < 0 || lo.x > screen.x || lo.y > screen.y;
+}
+
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+}  // namespace
+
 void RenderSystem::Render(float /*alpha*/) {
     if (!renderer || !drawing) {
         submitted.clear();
@@ -101,7 +121,9 @@ void RenderSystem::Render(float /*alpha*/) {
     Camera* camera = Camera::Main();
     SDL_Color background = ToBytes(camera ? camera->backgroundColor : Color{0, 0, 0, 1});
     SDL_SetRenderDrawColor(renderer, background.r, background.g, background.b, 255);
+    auto clearStart = std::chrono::steady_clock::now();
     SDL_RenderClear(renderer);
+    stats.rasterSeconds += SecondsSince(clearStart);
     if (camera) DrawWorld(*camera);
     submitted.clear();
     // A drawer may remove itself (or add one) while drawing: walk a copy.
@@ -109,6 +131,7 @@ void RenderSystem::Render(float /*alpha*/) {
     for (auto& [id, drawer] : drawers) drawer(*this);
     Flush();
 }
+
 
 void RenderSystem::CollectSprites() {
     items.clear();
@@ -139,6 +162,11 @@ void RenderSystem::DrawWorld(const Camera& camera) {
     for (const Item& item : items) {
         Quad corners;
         for (int i = 0; i < 4; ++i) corners[i] = camera.WorldToScreen(glm::vec3(item.corners[i], 0), screen);
+        if (OffScreen(corners, screen)) {
+            stats.quadsCulled++;
+            continue;
+        }
+        stats.quadsDrawn++;
         DrawQuad(item.texture, corners, item.uvs, item.color);
     }
 }
@@ -156,15 +184,22 @@ void RenderSystem::DrawQuad(Texture* texture, const Quad& corners, const Quad& u
 
 void RenderSystem::Flush() {
     FlushBatch();
-    if (renderer) SDL_RenderFlush(renderer);
+    if (!renderer) return;
+    auto start = std::chrono::steady_clock::now();
+    SDL_RenderFlush(renderer);
+    stats.rasterSeconds += SecondsSince(start);
 }
 
 void RenderSystem::FlushBatch() {
     if (!vertices.empty()) {
         SDL_Texture* uploaded = batchTexture ? batchTexture->Upload(renderer, rendererLife) : nullptr;
-        if (!batchTexture || uploaded)
+        if (!batchTexture || uploaded) {
+            auto start = std::chrono::steady_clock::now();
             SDL_RenderGeometry(renderer, uploaded, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
                                static_cast<int>(indices.size()));
+            stats.rasterSeconds += SecondsSince(start);
+            stats.drawCalls++;
+        }
     }
     vertices.clear();
     indices.clear();

@@ -86,6 +86,14 @@ public:
 
     void SubmitWorldQuad(const WorldQuad& quad) { submitted.push_back(quad); }
 
+    // Counted for benchmarks: world quads drawn and left out off screen, draw calls, and the
+    // time SDL spent clearing, rasterising and flushing.
+    struct DrawStats {
+        long quadsDrawn = 0, quadsCulled = 0, drawCalls = 0;
+        double rasterSeconds = 0;
+    };
+    const DrawStats& Stats() const { return stats; }
+
 private:
     struct Item;
     void CreateTarget();
@@ -111,6 +119,7 @@ private:
     Texture* batchTexture = nullptr;
     std::vector<SDL_Vertex> vertices;
     std::vector<int> indices;
+    DrawStats stats;
 };
 
 // The current output size in pixels: the render system's, or the default size without one.

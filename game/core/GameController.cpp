@@ -9,6 +9,7 @@
 #include "game/core/GameEvents.h"
 #include "game/core/Slowmotion.h"
 #include "game/ragdoll/PlayerController.h"
+#include "game/services/ads/AdManager.h"
 #include "game/ui/GameCanvas.h"
 #include "game/ui/DialogWindowsController.h"
 
@@ -24,7 +25,16 @@ void GameController::OnEnable() {
                                                 GameAction::Bind<GameController>(this, &GameController::OnFailedJump)));
 }
 
-void GameController::OnStart() {}
+void GameController::OnStart() { RequestInterstitial(); }
+
+void GameController::RequestInterstitial() {
+    if (!AdManager::instance) return;
+    engine::StartRoutine(this, command(
+                                   [] {
+                                       if (AdManager::instance) AdManager::instance->ShowInterstitial(InterstitialParams{});
+                                   },
+                                   0.1f));
+}
 
 engine::Routine GameController::command(std::function<void()> action, float delay) {
     co_await engine::WaitRealtime{delay};
@@ -153,6 +163,7 @@ void GameController::RestartLevelNoReset() {
     GameEvents::Raise(GameEvents::OnEnd);
     GameEvents::UnregisterAllEvents();
     ReloadAfterFade();
+    RequestInterstitial();
 }
 
 void GameController::ReloadAfterFade() {
@@ -170,6 +181,7 @@ void GameController::RestartLevel() {
         engine::Log::Info("Reset!");
         ResetLevel();
     }
+    RequestInterstitial();
 }
 
 void GameController::ResetLevel() {

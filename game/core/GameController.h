@@ -76,6 +76,8 @@ protected:
     void OpenEndMenu(int32_t reward, bool firstPass);
     void ReloadScene();
     void ReloadAfterFade();
+    // An interstitial 0.1 s of real time from now, when the advert service exists.
+    void RequestInterstitial();
 };
 
 template <>

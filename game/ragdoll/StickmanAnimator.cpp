@@ -75,10 +75,15 @@ void StickmanAnimator::PlayAnimationUsingHJS(const std::string& stunt) {
 
 // The dust of a step (0.1 below the left foot, 0.1 above the right) is the particle manager's,
 // which the game does not have yet: a step only sounds.
-void StickmanAnimator::LeftLegTouchesGround() { PlayFootStepSound(); }
-void StickmanAnimator::RightLegTouchesGround() { PlayFootStepSound(); }
+void StickmanAnimator::LeftLegTouchesGround() { FootStep(); }
+void StickmanAnimator::RightLegTouchesGround() { FootStep(); }
+
+void StickmanAnimator::FootStep() {
+    if (visible) PlayFootStepSound();
+}
 
 void StickmanAnimator::BecameVisible(bool visible) {
+    this->visible = visible;
     if (beforeBecameInvisibleColors.empty())
         for (std::size_t i = 0; i < limbs.size(); ++i) {
             engine::SpriteRenderer* sprite = SpriteOf(i);

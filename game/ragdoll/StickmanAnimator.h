@@ -57,4 +57,8 @@ public:
 
 private:
     engine::SpriteRenderer* SpriteOf(std::size_t bone) const;
+    void FootStep();
+
+    // Hidden from the launch to the next reset: it keeps running for the ragdoll, silently.
+    bool visible = true;
 };

@@ -14,6 +14,8 @@
 #include "game/ragdoll/PlayerController.h"
 #include "game/ragdoll/SARActor.h"
 #include "game/ragdoll/StickmanLaunchPad.h"
+#include "game/services/ads/AdManager.h"
+#include "game/ui/DialogWindowsController.h"
 #include "game/ui/GameEndMenu.h"
 #include "game/ui/INotificationValuable.h"
 #include "game/ui/ICloseEventHandler.h"
@@ -34,6 +36,14 @@ const char* const adButtonKey = "adMenuButtonID";
 constexpr float loadingScreenDelay = 0.5f;
 constexpr float startButtonHideDelay = 0.5f;
 constexpr float endMenuDelay = 2;
+constexpr float rewardedRequestDelay = 0.05f;
+constexpr float bloodUpgradeDelay = 0.5f;
+const char* const advertErrorText = "We were unable to show you advert. Try again please.";
+
+void ShowAdvertError() {
+    if (DialogWindowsController::instance) DialogWindowsController::instance->CreateDefaultErrorWindow(advertErrorText);
+    else engine::Log::Warning(advertErrorText);
+}
 
 void SetActive(const engine::Ref<engine::SceneObject>& object, bool active) {
     if (object) object->SetActive(active);
@@ -256,6 +266,62 @@ void GameCanvas::OpenShop(const engine::Ref<engine::Component>& shop) {
     SoundManager::PlaySound(SoundManager::clickSoundPreset());
     fadable->FadeAlpha(true);
     FadeAlpha(false);
+}
+
+// ---- rewarded adverts ---------------------------------------------------------------------
+
+void GameCanvas::RequestRewarded(std::function<void()> onComplete) {
+    NBFuncExt::WaitRealtime(
+        this,
+        [this, onComplete] {
+            if (!AdManager::instance) {
+                ShowAdvertError();
+                return;
+            }
+            RewardedParams params;
+            params.callback = [hud = engine::Ref<GameCanvas>(this), onComplete](RewardedResult result) {
+                if (!hud) return;  // the level is gone
+                if (result == RewardedResult::complete) onComplete();
+                else ShowAdvertError();
+            };
+            AdManager::instance->ShowRewarded(std::move(params));
+        },
+        rewardedRequestDelay);
+}
+
+void GameCanvas::ShowVideoAdForCoins() {
+    RequestRewarded([this] {
+        if (!coinsRandomizer) {
+            engine::Log::Warning("The HUD has no coin roll");
+            return;
+        }
+        FadeCoinsRandomAlpha(true);
+        engine::StartRoutine(coinsRandomizer.get(), coinsRandomizer->randomizeCoins());
+    });
+}
+
+void GameCanvas::ShowVideoAdForBlood() {
+    RequestRewarded([this] {
+        NBFuncExt::WaitRealtime(
+            this,
+            [this] {
+                auto* skills = dynamic_cast<IUIFadable*>(skillsMenu.get());
+                if (!skills) {
+                    engine::Log::Warning("The HUD has no skills menu for the blood upgrade");
+                    return;
+                }
+                skills->FadeAlpha(true);
+                engine::SendMessage(skillsMenu->sceneObject(), "RollBloodSkillCodeNoAds", true);
+                FadeAlpha(false);
+            },
+            bloodUpgradeDelay);
+    });
+}
+
+void GameCanvas::ShowVideoAdForLevelComplete() {
+    RequestRewarded([] {
+        if (GameController::instance) GameController::instance->SkipWin();
+    });
 }
 
 // ---- end of the level ---------------------------------------------------------------------

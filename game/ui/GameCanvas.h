@@ -4,6 +4,7 @@
 // buttons, restart and menu, the shop and advert buttons, the loading screen and the menus
 // at the end of the level.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,11 @@ public:
     void OpenSkillsMenu(bool open);
     void OpenOutfitMenu(bool open);
 
+    // Rewarded adverts: a coin roll, a free blood upgrade, the level won.
+    void ShowVideoAdForCoins();
+    void ShowVideoAdForBlood();
+    void ShowVideoAdForLevelComplete();
+
     void OpenGameEndMenu(bool open, int32_t reward, bool firstPass);
     void LevelReset() override;
     // The creation-time advert button flip, on demand.
@@ -168,11 +174,16 @@ public:
             .Message("OpenWeaponMenu", &GameCanvas::OpenWeaponMenu)
             .Message("OpenStuntsMenu", &GameCanvas::OpenStuntsMenu)
             .Message("OpenSkillsMenu", &GameCanvas::OpenSkillsMenu)
-            .Message("OpenOutfitMenu", &GameCanvas::OpenOutfitMenu);
+            .Message("OpenOutfitMenu", &GameCanvas::OpenOutfitMenu)
+            .Message("ShowVideoAdForCoins", &GameCanvas::ShowVideoAdForCoins)
+            .Message("ShowVideoAdForBlood", &GameCanvas::ShowVideoAdForBlood)
+            .Message("ShowVideoAdForLevelComplete", &GameCanvas::ShowVideoAdForLevelComplete);
     }
 
 private:
     void OpenShop(const engine::Ref<engine::Component>& shop);
+    // After 0.05 s of real time, a rewarded advert; onComplete runs only when it completed.
+    void RequestRewarded(std::function<void()> onComplete);
     void UpdateRestartShine();
     SARSystem::SARActor* PlayerRagdoll() const;
     engine::Routine HideStartButtonLater(float delay);

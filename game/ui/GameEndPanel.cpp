@@ -4,6 +4,7 @@
 #include "game/camera_sound/SoundManager.h"
 #include "game/core/Economy.h"
 #include "game/core/GameController.h"
+#include "game/services/analytics/NAnalytics.h"
 #include "game/ui/GameCanvas.h"
 
 void GameEndPanel::Initialize(int32_t reward, bool firstPass) {
@@ -15,6 +16,8 @@ void GameEndPanel::Initialize(int32_t reward, bool firstPass) {
         if (rewardText) rewardText->text = "+ " + std::to_string(reward) + "$";
         SoundManager::PlaySound(SoundManager::purchaseSoundPreset());
         Economy::money(engine::Preferences::GetInt("money", Economy::startingMoney) + reward);
+        if (controller->GetGameType() == GameType::parkour && NAnalytics::inst)
+            NAnalytics::inst->OnCoinsEarn(reward, engine::Preferences::GetString("currentLevel", "Parkour_0"));
         if (GameCanvas::instance) GameCanvas::instance->UpdateMoneyText();
         if (!controller->CanGoNextLevel() && nextLevelWinButton) nextLevelWinButton->SetActive(false);
     } else if (controller->gameResult == GameResult::fail) {

@@ -6,6 +6,7 @@
 #include "engine/io/Preferences.h"
 #include "game/camera_sound/SoundManager.h"
 #include "game/core/Economy.h"
+#include "game/services/analytics/NAnalytics.h"
 #include "game/ui/GameCanvas.h"
 
 namespace {
@@ -47,6 +48,7 @@ engine::Routine RandomCoins::randomizeCoins() {
     int32_t reward = 2 * value;
     if (totalRewardText) totalRewardText->text = "+" + std::to_string(reward) + "$";
     Economy::money(engine::Preferences::GetInt("money", Economy::startingMoney) + reward);
+    if (NAnalytics::inst) NAnalytics::inst->OnCoinsEarn(reward, "watch_ad_for_coins");
     if (GameCanvas::instance) GameCanvas::instance->UpdateMoneyText();
     SoundManager::PlaySound(SoundManager::purchaseSoundPreset());
 

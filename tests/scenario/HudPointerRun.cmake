@@ -2,7 +2,7 @@
 # -DGAME=... -DINPUT=... -DWORK=... (a scratch folder)
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
-file(WRITE ${WORK}/prefs.json [=[{"ints": {}, "floats": {}, "strings": {"inventory_0": "star"}}]=])
+file(WRITE ${WORK}/prefs.json [=[{"ints": {"adsConsent": 2}, "floats": {}, "strings": {"inventory_0": "star"}}]=])
 execute_process(COMMAND ${GAME} --headless --scene ParkourLevel_0 --frames 240 --dt 0.0166667
                         --prefs-dir ${WORK} --input ${INPUT} --screenshot ${WORK}/pause_effects.png
                 RESULT_VARIABLE result)

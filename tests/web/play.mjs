@@ -1,7 +1,8 @@
 // The browser test: serves the WebAssembly build on 127.0.0.1, opens it in headless Chromium in a
-// phone-shaped touch viewport, plays ParkourLevel_0 by touch (hold and release START) until the
-// game logs the win, takes screenshots at the start, in flight and at the end, reloads the page
-// and finds the progress kept. It prints the frame times and exits non-zero on any failure.
+// phone-shaped touch viewport, taps through the consent question and the main menu to
+// ParkourLevel_0 (closing its advert), plays it by touch (hold and release START) until the game
+// logs the win, takes screenshots at the start, in flight and at the end, reloads the page and
+// finds the progress kept. It prints the frame times and exits non-zero on any failure.
 //   PLAYWRIGHT_MODULES=DIR node play.mjs WEB_DIR OUT_DIR   (DIR: where npm put playwright-core)
 //
 // The page's clock is Playwright's fake one: the game's time only moves when the test advances
@@ -26,6 +27,14 @@ const prefsFile = '/libsdl/Velkor/RagdollGame/prefs.json';
 const loadTimeoutMs = 240_000;  // a bound for a failure report, not a wait
 const ready = 'The game runs in the browser';
 const won = 'Game ended';
+
+// Taps on the menus, in CSS pixels of the landscape viewport, read off its screenshots: the
+// first-run consent question's "No, thanks", the main menu's PARKOUR, the first level's button,
+// the close button of the advert that opens the level once its count-down is over.
+const consentNo = { x: 557, y: 324 };
+const parkourButton = { x: 343, y: 210 };
+const firstLevel = { x: 457, y: 232 };
+const advertClose = { x: 848, y: 66 };
 
 // START sits at the right edge, 320 reference pixels in and 20 below the middle, on a canvas
 // scaled to the window's height from 1080 reference pixels.
@@ -85,6 +94,13 @@ class Session {
 
   async touch(type, point) {
     await this.cdp.send('Input.dispatchTouchEvent', { type, touchPoints: point ? [point] : [] });
+  }
+
+  async tap(point) {
+    await this.touch('touchStart', point);
+    await this.play(50);
+    await this.touch('touchEnd');
+    await this.play(1000);  // the next panel or scene fades in
   }
 
   async screenshot(name) {
@@ -150,6 +166,13 @@ async function main() {
     await page.goto(`${origin}/index.html`);
     await session.waitUntilRunning();
     await session.play(1000);
+    await session.screenshot('menu');
+    await session.tap(consentNo);
+    await session.tap(parkourButton);
+    await session.tap(firstLevel);
+    await session.play(5000);
+    await session.tap(advertClose);
+    await session.play(1000);
     await session.screenshot('start');
 
     const start = startButton();
@@ -163,19 +186,23 @@ async function main() {
     await session.playUntil(won, 30_000);
     await session.play(3000);
     await session.screenshot('end');
-    const before = await session.savedPreferences();
     const times = await session.frameTimes();
 
     await session.waitForSavedCopy();
+    const before = await session.savedPreferences();
     session.lines = [];
     await page.reload();
     await session.waitUntilRunning();
     const after = await session.savedPreferences();
-    const progress = after.ints && after.ints.parkourLevelProgress_0;
-    if (progress !== 2) {
-      session.fail(`after the reload parkourLevelProgress_0 is ${progress} (before: ${before.ints.parkourLevelProgress_0})`);
+    if (before.ints.parkourLevelProgress_0 !== 2) session.fail('the win did not mark level 0 completed');
+    // The win saves the progress (the coins are saved with the next save, or when the page goes).
+    for (const key of ['parkourLevelProgress_0', 'parkourLevelProgress_1']) {
+      if (after.ints[key] !== before.ints[key]) {
+        session.fail(`after the reload ${key} is ${after.ints[key]}, before it was ${before.ints[key]}`);
+      }
+      console.log(`kept over the reload: ${key} = ${after.ints[key]}`);
     }
-    console.log(`progress kept over the reload: parkourLevelProgress_0 = ${progress}`);
+    console.log(`coins after the reload: ${after.ints.money}`);
 
     // Turned to portrait, the game follows the page's new size at the full pixel density (and the
     // page asks to turn the phone back: the game is laid out for landscape).

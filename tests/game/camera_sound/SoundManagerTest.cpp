@@ -4,6 +4,7 @@
 
 #include "engine/audio/RegisterAudio.h"
 #include "engine/render/RegisterRender.h"
+#include "game/services/RegisterServices.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
 #include "engine/core/Resources.h"
@@ -22,6 +23,7 @@ protected:
         Preferences::OpenInMemory();
         RegisterAudioComponents();
         RegisterRenderComponents();
+        RegisterServiceComponents();  // every scene carries the bootstrap object
         Random::Seed(7);
         engine.buildList = SceneBuilder::ReadBuildList();
         engine.SetSceneFactory(SceneBuilder::BuildScene);

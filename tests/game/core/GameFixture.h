@@ -7,6 +7,7 @@
 #include "engine/core/Resources.h"
 #include "engine/io/Preferences.h"
 #include "engine/io/SceneLoader.h"
+#include "game/services/ads/AdConsent.h"
 #include "game/core/GameEvents.h"
 
 class GameFixture : public ::testing::Test {
@@ -14,6 +15,7 @@ protected:
     GameFixture() {
         engine::Resources::SetRoots(GAME_CONTENT_DIR, GAME_GENERATED_DIR);
         engine::Preferences::OpenInMemory();
+        StoreAdConsent(AdConsent::nonPersonalised);  // the consent form would cover the level
         RegisterAllComponents();
         GameEvents::UnregisterAllEvents();
         engine.buildList = engine::SceneBuilder::ReadBuildList();

@@ -196,4 +196,14 @@ TEST_F(StickmanAnimatorTest, EachFootStepOfTheRunPlaysASoftThud) {
     }
 }
 
+TEST_F(StickmanAnimatorTest, TheHiddenFigureRunsOnWithoutFootSteps) {
+    stickman->BecameVisible(false);  // from the launch on the ragdoll is seen instead
+    animator->Play("run3");
+    for (int i = 0; i < 25; ++i) engine.Frame(0.02);
+    EXPECT_TRUE(engine.FindObjectsOfType<AudioSource>().empty());
+    stickman->BecameVisible(true);
+    for (int i = 0; i < 25; ++i) engine.Frame(0.02);
+    EXPECT_EQ(engine.FindObjectsOfType<AudioSource>().size(), 2u) << "shown again at a reset";
+}
+
 }  // namespace

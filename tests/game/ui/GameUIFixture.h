@@ -9,6 +9,7 @@
 #include "engine/core/Resources.h"
 #include "engine/io/Preferences.h"
 #include "engine/io/SceneLoader.h"
+#include "game/services/ads/AdConsent.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 
@@ -17,6 +18,7 @@ protected:
     GameUIFixture() {
         engine::Resources::SetRoots(GAME_CONTENT_DIR, GAME_GENERATED_DIR);
         engine::Preferences::OpenInMemory();
+        StoreAdConsent(AdConsent::nonPersonalised);  // the consent form would cover the level
         engine::Random::Seed(3);
         RegisterAllComponents();
         engine::Canvas::SetScreenSize({1920, 1080});

@@ -21,6 +21,7 @@ protected:
                  ("settings_menu_test_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(folder);
         Preferences::Open(folder);
+        StoreAdConsent(AdConsent::nonPersonalised);
     }
     ~SettingsMenuTest() override {
         Preferences::OpenInMemory();

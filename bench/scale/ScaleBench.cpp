@@ -1,0 +1,120 @@
+// N figures of the shipped player template, with all their game components, animation and
+// grab scan running: standing on the ground, then thrown into each other and the ground. For
+// each N, the cost of a frame against the bare Box2D step of the same world over the same
+// steps (timed inside those frames), their ratio, and the heap allocations per frame.
+// The limbs are on the enemy limb layer so that the figures collide with each other.
+//   build/release/bench/scale
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/GameSystems.h"
+#include "app/Registration.h"
+#include "bench/common/AllocationCounter.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Layers.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Resources.h"
+#include "engine/io/Preferences.h"
+#include "engine/io/SceneLoader.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Rigidbody.h"
+#include "game/core/GameEvents.h"
+#include "game/core/Slowmotion.h"
+#include "game/ragdoll/PlayerController.h"
+#include "game/ragdoll/SARActor.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr double dt = 0.02;  // one physics step per frame
+constexpr int measuredFrames = 300;
+
+struct Phase {
+    double frameMs = 0, bareMs = 0, allocationsPerFrame = 0;
+    long steps = 0;
+};
+
+void SetLayer(engine::SceneObject& object, int layer) {
+    object.layer = layer;
+    for (auto& child : object.Children()) SetLayer(*child, layer);
+}
+
+Phase Measure(engine::Engine& engine, engine::PhysicsWorld& physics) {
+    const auto before = physics.Stats();
+    uint64_t allocations = bench::AllocationCount();
+    double total = 0;
+    for (int i = 0; i < measuredFrames; ++i) {
+        auto start = Clock::now();
+        engine.Frame(dt);
+        total += std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    }
+    Phase p;
+    p.allocationsPerFrame = static_cast<double>(bench::AllocationCount() - allocations) / measuredFrames;
+    p.frameMs = total / measuredFrames;
+    p.bareMs = (physics.Stats().simulationSeconds - before.simulationSeconds) * 1000 / measuredFrames;
+    p.steps = physics.Stats().steps - before.steps;
+    return p;
+}
+
+void Print(const std::string& name, const Phase& p) {
+    std::printf("%s_frame_ms: %.4f\n", name.c_str(), p.frameMs);
+    std::printf("%s_bare_step_ms: %.4f\n", name.c_str(), p.bareMs);
+    std::printf("%s_ratio: %.3f\n", name.c_str(), p.frameMs / p.bareMs);
+    std::printf("%s_allocations_per_frame: %.2f\n", name.c_str(), p.allocationsPerFrame);
+    if (p.steps != measuredFrames) std::printf("%s_physics_steps_per_frame_wrong: %ld\n", name.c_str(), p.steps);
+}
+
+void Run(int figureCount) {
+    engine::Random::Seed(1);
+    GameEvents::UnregisterAllEvents();
+    Slowmotion::_instance = nullptr;
+    engine::Engine engine;
+    engine::PhysicsWorld* physics = AddGameSystems(engine, nullptr, engine::AudioOutput::none).physics;
+    engine::SceneObject* ground = engine.CreateObject("ground");
+    ground->layer = engine::Layers::NameToLayer("Ground");
+    ground->transform.localPosition = {0, -1, 0};
+    ground->AddComponent<engine::BoxCollider>()->size = {4000, 2};
+    int limbLayer = engine::Layers::NameToLayer("EnemyLimb");
+    std::vector<PlayerController*> players;
+    for (int i = 0; i < figureCount; ++i) {
+        engine::SceneObject* root = engine::SceneBuilder::Instantiate({"Player/Player"});
+        root->transform.localPosition = {i * 1.5f, 0, 0};
+        auto* player = root->GetComponent<PlayerController>();
+        SetLayer(player->stickmanPhysics->sceneObject(), limbLayer);
+        players.push_back(player);
+    }
+    engine.Frame(dt);
+    for (PlayerController* p : players) {
+        p->CopyPhysicsToDummy();
+        p->stickmanPhysics->doSimulation = true;
+    }
+    for (int i = 0; i < 150; ++i) engine.Frame(dt);  // the figures find their feet
+    std::string name = "scale_" + std::to_string(figureCount);
+    Phase standing = Measure(engine, *physics);
+    for (PlayerController* p : players) {
+        glm::vec3 v(engine::Random::Range(-6.0f, 6.0f), engine::Random::Range(4.0f, 10.0f), 0);
+        for (auto& limb : p->stickmanPhysics->limbs)
+            if (limb && limb->rb()) limb->rb()->SetVelocity(v);
+    }
+    Phase flight = Measure(engine, *physics);
+    Print(name + "_standing", standing);
+    Print(name + "_tumbling", flight);
+    std::printf("%s_bodies: %zu\n", name.c_str(), physics->Bodies().size());
+    GameEvents::UnregisterAllEvents();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    engine::Log::SetEchoToStderr(false);
+    engine::Resources::SetRoots(GAME_CONTENT_DIR, GAME_GENERATED_DIR);
+    engine::Preferences::OpenInMemory();
+    RegisterAllComponents();
+    std::vector<int> counts = {1, 10, 20, 50, 100};
+    if (argc > 1) counts = {std::atoi(argv[1])};
+    for (int n : counts) Run(n);
+    return 0;
+}

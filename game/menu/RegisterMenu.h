@@ -1,0 +1,3 @@
+#pragma once
+// Registers the main menu's components.
+void RegisterMenuComponents();

@@ -1,0 +1,3 @@
+#pragma once
+// Registers the advert and analytics components.
+void RegisterServiceComponents();
