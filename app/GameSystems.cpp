@@ -2,6 +2,7 @@
 
 #include "engine/anim/AnimatorSystem.h"
 #include "engine/fx/ColorTweens.h"
+#include "engine/fx/ParticleSystems.h"
 #include "engine/ui/EventSystem.h"
 
 GameSystems AddGameSystems(engine::Engine& engine, std::unique_ptr<engine::RenderSystem> render,
@@ -14,5 +15,6 @@ GameSystems AddGameSystems(engine::Engine& engine, std::unique_ptr<engine::Rende
     engine.AddSystem(std::make_unique<engine::EventSystem>(systems.render));
     engine.AddSystem(std::make_unique<engine::AudioSystem>(audio));
     engine.AddSystem(std::make_unique<engine::ColorTweens>());
+    engine.AddSystem(std::make_unique<engine::ParticleSystems>(systems.render));
     return systems;
 }

@@ -2,11 +2,13 @@
 
 #include "engine/anim/RegisterAnim.h"
 #include "engine/audio/RegisterAudio.h"
+#include "engine/fx/RegisterFx.h"
 #include "engine/physics/RegisterPhysics.h"
 #include "engine/render/RegisterRender.h"
 #include "engine/ui/RegisterUI.h"
 #include "game/camera_sound/RegisterCamera.h"
 #include "game/camera_sound/RegisterSound.h"
+#include "game/combat/RegisterCombat.h"
 #include "game/core/Registration.h"
 #include "game/level_objects/RegisterLevelObjects.h"
 #include "game/menu/RegisterMenu.h"
@@ -21,12 +23,14 @@ void RegisterAllComponents() {
     engine::RegisterUIComponents();
     engine::RegisterAnimComponents();
     engine::RegisterAudioComponents();
+    engine::RegisterFxComponents();
     RegisterGameCoreComponents();
     RegisterLevelObjectComponents();
     RegisterSoundComponents();
     RegisterGameUIComponents();
     RegisterCameraComponents();
     RegisterRagdollComponents();
+    RegisterCombatComponents();
     RegisterHUDComponents();
     RegisterMenuComponents();
     RegisterServiceComponents();

@@ -18,7 +18,8 @@
 
 class LevelFixture : public ::testing::Test {
 protected:
-    LevelFixture() {
+    // With a draw size the frames can be drawn (and saved) at that many pixels.
+    explicit LevelFixture(glm::ivec2 drawSize = {0, 0}) {
         engine::Resources::SetRoots(GAME_CONTENT_DIR, GAME_GENERATED_DIR);
         engine::Preferences::OpenInMemory();
         StoreAdConsent(AdConsent::nonPersonalised);  // the consent form would cover the level
@@ -26,7 +27,8 @@ protected:
         RegisterAllComponents();
         GameEvents::UnregisterAllEvents();
         Slowmotion::_instance = nullptr;
-        AddGameSystems(engine, nullptr, engine::AudioOutput::none);
+        auto render = drawSize.x > 0 ? std::make_unique<engine::RenderSystem>(drawSize.x, drawSize.y) : nullptr;
+        systems = AddGameSystems(engine, std::move(render), engine::AudioOutput::none);
         engine.buildList = engine::SceneBuilder::ReadBuildList();
         engine.SetSceneFactory(engine::SceneBuilder::BuildScene);
     }
@@ -50,4 +52,5 @@ protected:
 
     static constexpr double frame = 1.0 / 60;
     engine::Engine engine;
+    GameSystems systems;
 };

@@ -1,27 +1,18 @@
 #pragma once
-// The shipped main menu played headless: every component and system of the game, an empty
-// in-memory store, a manual clock, pointer taps on objects of the menu, and the scenes the menu
-// asks for recorded before they are built.
-#include <gtest/gtest.h>
-
+// The shipped main menu played headless: a level fixture with the back key, pointer taps on
+// objects of the menu, a build list of any length, and the scenes the menu asks for recorded
+// before they are built.
 #include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "app/GameSystems.h"
-#include "app/Registration.h"
-#include "engine/core/Engine.h"
-#include "engine/core/Random.h"
-#include "engine/core/Resources.h"
-#include "engine/io/Preferences.h"
-#include "engine/io/SceneLoader.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
-#include "game/core/GameEvents.h"
-#include "game/core/Slowmotion.h"
 #include "game/menu/MainMenuCanvas.h"
+#include "game/services/ads/AdConsent.h"
+#include "tests/LevelFixture.h"
 
 // Presses the back key in the frame's input phase, after the input system has polled.
 struct BackKeyPress : engine::EngineSystem {
@@ -35,28 +26,18 @@ struct BackKeyPress : engine::EngineSystem {
     }
 };
 
-class MenuFixture : public ::testing::Test {
+class MenuFixture : public LevelFixture {
 protected:
-    // With a draw size the frames can be drawn and saved at that many pixels.
-    explicit MenuFixture(glm::ivec2 drawSize = {0, 0}) {
-        engine::Resources::SetRoots(GAME_CONTENT_DIR, GAME_GENERATED_DIR);
-        engine::Preferences::OpenInMemory();
-        engine::Random::Seed(1);
-        RegisterAllComponents();
-        GameEvents::UnregisterAllEvents();
-        Slowmotion::_instance = nullptr;
+    explicit MenuFixture(glm::ivec2 drawSize = {0, 0}) : LevelFixture(drawSize) {
+        SkipAdverts();
         engine::Canvas::SetScreenSize(drawSize.x > 0 ? glm::vec2(drawSize) : glm::vec2(1920, 1080));
-        auto render = drawSize.x > 0 ? std::make_unique<engine::RenderSystem>(drawSize.x, drawSize.y) : nullptr;
-        systems = AddGameSystems(engine, std::move(render), engine::AudioOutput::none);
         backKey = engine.AddSystem(std::make_unique<BackKeyPress>());
         backKey->input = systems.input;
-        engine.buildList = engine::SceneBuilder::ReadBuildList();
         engine.SetSceneFactory([this](const std::string& name, int index) {
             requestedScenes.push_back(name);
             return engine::SceneBuilder::BuildScene(name, index);
         });
     }
-    ~MenuFixture() override { GameEvents::UnregisterAllEvents(); }
 
     // The build list with the first `count` levels of a mode ("ParkourLevel_"), shipped or not:
     // the panels list what the build list names.
@@ -64,11 +45,13 @@ protected:
         std::erase_if(engine.buildList, [&](const std::string& s) { return s.starts_with(prefix); });
         for (int i = 0; i < count; ++i) engine.buildList.push_back(prefix + std::to_string(i));
     }
-    void LoadMenu() {
-        engine.LoadScene("main_menu");
-        engine.Frame(frame);
-        engine.Frame(frame);
+    // Adverts are not what these tests look at: the consent form and interstitials would cover
+    // the menu and the level.
+    static void SkipAdverts() {
+        StoreAdConsent(AdConsent::nonPersonalised);
+        engine::Preferences::SetInt("NoAds", 1);
     }
+    void LoadMenu() { Load("main_menu"); }
     void Run(double seconds) {
         for (double t = 0; t < seconds - 1e-9; t += frame) engine.Frame(frame);
     }
@@ -90,9 +73,6 @@ protected:
         engine.Frame(frame);
     }
 
-    static constexpr double frame = 1.0 / 60;
-    engine::Engine engine;
-    GameSystems systems;
     BackKeyPress* backKey = nullptr;
     std::vector<std::string> requestedScenes;
 };

@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Transform.h"
 
 namespace engine {
 namespace {
@@ -128,6 +129,15 @@ bool FieldCodec<glm::vec3>::Read(const Json& v, glm::vec3& out, LoadContext& c) 
     float values[3] = {0, 0, 0};
     if (!ReadFloats(v, values, 3, c)) return false;
     out = {values[0], values[1], values[2]};
+    return true;
+}
+
+bool FieldCodec<glm::quat>::Read(const Json& v, glm::quat& out, LoadContext& c) {
+    if (!v.is_number()) {
+        c.Fail(c.path, "expected degrees about z");
+        return false;
+    }
+    out = RotationZ(v.get<float>());
     return true;
 }
 

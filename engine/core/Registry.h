@@ -20,6 +20,7 @@
 #include <vector>
 
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/Color.h"
 #include "engine/core/Component.h"
@@ -242,6 +243,11 @@ struct FieldCodec<glm::vec2> {
 template <>
 struct FieldCodec<glm::vec3> {
     static bool Read(const Json& v, glm::vec3& out, LoadContext& c);
+};
+// Rotations are authored as degrees about z (the world is a plane).
+template <>
+struct FieldCodec<glm::quat> {
+    static bool Read(const Json& v, glm::quat& out, LoadContext& c);
 };
 template <>
 struct FieldCodec<glm::vec4> {

@@ -39,10 +39,7 @@ void SpriteQuad(const Sprite& sprite, bool flipX, bool flipY, Quad& corners, Qua
     glm::vec2 high = low + size;
     corners = {glm::vec2(low.x, high.y), high, glm::vec2(high.x, low.y), low};
     for (auto& corner : corners) corner *= glm::vec2(flipX ? -1 : 1, flipY ? -1 : 1);
-    glm::vec2 textureSize(sprite.texture->Width(), sprite.texture->Height());
-    glm::vec2 uvLow = glm::vec2(sprite.rect.x, sprite.rect.y) / textureSize;
-    glm::vec2 uvHigh = glm::vec2(sprite.rect.x + sprite.rect.width, sprite.rect.y + sprite.rect.height) / textureSize;
-    uvs = {uvLow, glm::vec2(uvHigh.x, uvLow.y), uvHigh, glm::vec2(uvLow.x, uvHigh.y)};
+    uvs = sprite.Uvs();
 }
 
 }  // namespace
@@ -153,6 +150,10 @@ void RenderSystem::CollectSprites() {
 
 void RenderSystem::DrawWorld(const Camera& camera) {
     CollectSprites();
+    // The camera looks along +z: what lies behind it (an object moved out of the play plane
+    // towards the viewer, such as a hidden figure) is not seen.
+    float cameraZ = camera.transform().Position().z;
+    std::erase_if(items, [&](const Item& item) { return item.z < cameraZ; });
     std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
         if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
         if (a.z != b.z) return a.z > b.z;

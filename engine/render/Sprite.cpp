@@ -83,6 +83,13 @@ std::shared_ptr<Sprite> FindSprite(const std::string& path) {
 
 }  // namespace
 
+std::array<glm::vec2, 4> Sprite::Uvs() const {
+    glm::vec2 textureSize(texture->Width(), texture->Height());
+    glm::vec2 low = glm::vec2(rect.x, rect.y) / textureSize;
+    glm::vec2 high = glm::vec2(rect.x + rect.width, rect.y + rect.height) / textureSize;
+    return {low, glm::vec2(high.x, low.y), high, glm::vec2(low.x, high.y)};
+}
+
 std::shared_ptr<Sprite> Sprite::FromTexture(std::shared_ptr<Texture> texture, float pixelsPerUnit, glm::vec2 pivot) {
     if (!texture) return nullptr;
     auto sprite = std::make_shared<Sprite>();

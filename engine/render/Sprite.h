@@ -6,6 +6,7 @@
 //   {"pixelsPerUnit": 100, "sprites": [{"name": "star", "rect": [x, y, w, h], "pivot": [0.5, 0.5]}]}
 // rect in pixels from the image's top-left corner; pivot normalised in the rect from its
 // bottom-left corner. Without the file the image is one sprite with its pivot at the centre.
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,6 +33,8 @@ struct Sprite {
     static std::shared_ptr<Sprite> FromTexture(std::shared_ptr<Texture> texture, float pixelsPerUnit = 100,
                                                glm::vec2 pivot = glm::vec2(0.5f));
     glm::vec2 WorldSize() const { return glm::vec2(rect.width, rect.height) / pixelsPerUnit; }
+    // Texture coordinates of the rect's corners: top-left, top-right, bottom-right, bottom-left.
+    std::array<glm::vec2, 4> Uvs() const;
 };
 
 struct SpriteSheet {

@@ -8,6 +8,9 @@
 #include "engine/io/Preferences.h"
 #include "game/core/GameEvents.h"
 #include "game/core/Slowmotion.h"
+#include "game/level_objects/Rope.h"
+#include "game/level_objects/Swings.h"
+#include "game/level_objects/Zipline.h"
 #include "game/ragdoll/PlayerController.h"
 #include "game/services/ads/AdManager.h"
 #include "game/ui/GameCanvas.h"
@@ -190,6 +193,13 @@ void GameController::ResetLevel() {
     if (Slowmotion::IsRunning()) Slowmotion::_instance->StopSlowmotion();
     engine::Time::SetTimeScale(1);
     GameEvents::Raise(GameEvents::OnLevelReset);
+    ResetLevelObjects();
+}
+
+void GameController::ResetLevelObjects() {
+    for (Rope* rope : engine::FindObjectsOfType<Rope>()) rope->LevelReset();
+    for (Swings* swing : engine::FindObjectsOfType<Swings>()) swing->LevelReset();
+    for (Zipline* zipline : engine::FindObjectsOfType<Zipline>()) zipline->LevelReset();
 }
 
 void GameController::ResetGameProgress() {

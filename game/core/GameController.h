@@ -44,6 +44,8 @@ public:
     virtual void RestartLevel();
     virtual void ReachFinish();
     virtual void ResetLevel();
+    // Ropes, then swings, then ziplines back to their authored state.
+    void ResetLevelObjects();
     virtual bool CanGoNextLevel();
     virtual void GotoMenu();
     virtual void NextLevel();

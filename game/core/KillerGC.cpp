@@ -1,11 +1,14 @@
 #include "game/core/KillerGC.h"
 
 #include "engine/core/Engine.h"
+#include "game/combat/EnemyController.h"
 #include "game/ui/GameCanvas.h"
 
 void KillerGC::OnCreate() {
     GameController::OnCreate();
     killerInstance = this;
+    enemies.clear();
+    for (EnemyController* enemy : engine::FindObjectsOfType<EnemyController>()) enemies.push_back(enemy);
 }
 
 void KillerGC::EndGame() {

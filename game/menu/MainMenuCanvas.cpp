@@ -96,7 +96,7 @@ void MainMenuCanvas::OpenMoreGames() {
 void MainMenuCanvas::CloseEvent() {
     DialogWindowsController* dialogs = DialogWindowsController::instance.get();
     if (!dialogs || !dialogs->currentWindow) {
-        engine::Engine::Current().Quit();  // nothing to ask with
+        engine::Log::Warning("The main menu has no dialog window to ask whether to quit");
         return;
     }
     engine::Ref<MainMenuCanvas> self(this);

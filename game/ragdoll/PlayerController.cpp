@@ -12,7 +12,9 @@
 #include "game/core/GameEvents.h"
 #include "game/core/Slowmotion.h"
 #include "game/ragdoll/SARActor.h"
+#include "game/ragdoll/OutfitManager.h"
 #include "game/ragdoll/StickmanAnimator.h"
+#include "game/ragdoll/WeaponManager.h"
 #include "game/ui/GameCanvas.h"
 
 using engine::Preferences;
@@ -21,6 +23,8 @@ void PlayerController::OnCreate() { instance = this; }
 
 void PlayerController::OnStart() {
     SetCameraTarget(AnimatedSpine());
+    LoadOutfit(stickmanAnim.get());
+    if (weaponManager) weaponManager->LoadPlayerPreset(Preferences::GetInt("currentWeaponID", 0));
     auto bind = [this](uint32_t uid, GameEvent event, void (PlayerController::*method)()) {
         GameEvents::RegisterEvent(GameActionInvoker(uid, event, GameAction::Bind(this, method)));
     };
@@ -103,9 +107,27 @@ void PlayerController::ActivateDefaultStunt() {
     if (!stunt.empty()) ActivateStunt(stunt);
 }
 
+void PlayerController::LoadOutfit(IOutfitLimbsHolder* holder) {
+    const OutfitPreset* outfit = outfitManager ? outfitManager->CurrentOutfit() : nullptr;
+    if (holder && outfit) outfitManager->LoadPreset(*holder, *outfit);
+}
+
+void PlayerController::LoadStickmanAnimationSkinPreset(int32_t presetID) {
+    if (!outfitManager) return;
+    outfitManager->currentPreset = presetID;
+    LoadOutfit(stickmanAnim.get());
+}
+
+void PlayerController::DressRagdoll() {
+    LoadOutfit(stickmanPhysics.get());
+    const WeaponPreset* weapon = weaponManager ? weaponManager->Preset(Preferences::GetInt("currentWeaponID", 0)) : nullptr;
+    if (stickmanPhysics && weapon) weaponManager->LoadPresetToPhysics(*stickmanPhysics, *weapon);
+}
+
 void PlayerController::OnJump() {
     if (stickmanPhysics) stickmanPhysics->doSimulation = true;
     SetCameraTarget(PhysicsSpine());
+    DressRagdoll();
     if (GameCanvas::instance) GameCanvas::instance->ActivateDefaultStuntFrame(false, -1);
 }
 
@@ -120,6 +142,7 @@ void PlayerController::OnJumpFailed() {
         stickmanAnim->PlayAnimation("stretch_hjs");
     }
     SetCameraTarget(PhysicsSpine());
+    DressRagdoll();
     if (GameCanvas::instance) GameCanvas::instance->ActivateDefaultStuntFrame(false, -1);
 }
 
@@ -142,6 +165,7 @@ void PlayerController::OnGameEnd() {
 }
 
 void PlayerController::OnLevelReset() {
+    if (weaponManager && stickmanPhysics) weaponManager->Clear(*stickmanPhysics);
     if (stickmanAnim) {
         glm::vec3 position = stickmanAnim->transform().Position();
         stickmanAnim->transform().SetPosition({position.x, position.y, 0});

@@ -8,11 +8,14 @@
 
 #include "engine/core/Registry.h"
 #include "game/camera_sound/CameraFollow.h"
+#include "game/ragdoll/IOutfitLimbsHolder.h"
 
 namespace SARSystem {
 class SARActor;
 }
 class StickmanAnimator;
+class OutfitManager;
+class WeaponManager;
 
 class PlayerController : public engine::Component {
 public:
@@ -21,6 +24,8 @@ public:
     engine::Ref<SARSystem::SARActor> stickmanPhysics;
     engine::Ref<StickmanAnimator> stickmanAnim;
     engine::Ref<CameraFollow> cameraFollow;
+    engine::Ref<OutfitManager> outfitManager;
+    engine::Ref<WeaponManager> weaponManager;
     float maxJumpFoce = 700;
     glm::vec2 minMaxJumpForce{0, 100000};
     float torqueForce = 3;
@@ -37,6 +42,8 @@ public:
     void ActivateStunt(const std::string& stuntName);
     void ActivateDefaultStunt();
     void CopyPhysicsToDummy();
+    // Wears that outfit on the animated figure (the outfit shop, when it closes).
+    void LoadStickmanAnimationSkinPreset(int32_t presetID);
 
     void OnJump();
     void OnJumpFailed();
@@ -52,10 +59,15 @@ public:
         f.Add("stickmanPhysics", &PlayerController::stickmanPhysics).Add("stickmanAnim", &PlayerController::stickmanAnim);
         f.Add("cameraFollow", &PlayerController::cameraFollow).Add("maxJumpFoce", &PlayerController::maxJumpFoce);
         f.Add("minMaxJumpForce", &PlayerController::minMaxJumpForce).Add("torqueForce", &PlayerController::torqueForce);
+        f.Add("outfitManager", &PlayerController::outfitManager).Add("weaponManager", &PlayerController::weaponManager);
     }
 
 private:
     // The torso of the animated figure or of the ragdoll.
     engine::SceneObject* AnimatedSpine() const;
     engine::SceneObject* PhysicsSpine() const;
+    // The worn outfit onto the animated figure, or onto the ragdoll.
+    void LoadOutfit(IOutfitLimbsHolder* holder);
+    // The outfit and the equipped weapon onto the ragdoll (at the jump).
+    void DressRagdoll();
 };

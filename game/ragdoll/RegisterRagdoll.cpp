@@ -1,11 +1,13 @@
 #include "game/ragdoll/RegisterRagdoll.h"
 
+#include "game/ragdoll/OutfitManager.h"
 #include "game/ragdoll/PlayerController.h"
 #include "game/ragdoll/SARActor.h"
 #include "game/ragdoll/SARLimb.h"
 #include "game/ragdoll/StickmanLaunchPad.h"
 #include "game/ragdoll/SARTargetLimb.h"
 #include "game/ragdoll/StickmanAnimator.h"
+#include "game/ragdoll/WeaponManager.h"
 
 void RegisterRagdollComponents() {
     engine::ComponentRegistry::Register<SARTargetLimb>("SARTargetLimb");
@@ -14,4 +16,6 @@ void RegisterRagdollComponents() {
     engine::ComponentRegistry::Register<SARSystem::SARActor>("SARActor");
     engine::ComponentRegistry::Register<PlayerController>("PlayerController");
     engine::ComponentRegistry::Register<StickmanLaunchPad>("StickmanLaunchPad");
+    engine::ComponentRegistry::Register<OutfitManager>("OutfitManager");
+    engine::ComponentRegistry::Register<WeaponManager>("WeaponManager");
 }

@@ -14,8 +14,13 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/camera_sound/SoundManager.h"
+#include "game/combat/ParticleManager.h"
+#include "game/level_objects/Rope.h"
+#include "game/level_objects/Swings.h"
+#include "game/level_objects/Zipline.h"
 #include "game/ragdoll/PlayerController.h"
 #include "game/ragdoll/StickmanAnimator.h"
+#include "game/ragdoll/StiffnessState.h"
 
 using engine::Time;
 
@@ -83,21 +88,9 @@ bool SARActor::GroundTest() {
 }
 
 void SARActor::ChooseStiffnessState() {
-    JointsFrequencyState state = _jfs;
-    if (isGrabbing()) {
-        state = JointsFrequencyState::air_0;
-    } else if (isGrounded) {
-        float t = Now() - lastGroundTouchTime - 0.5f * switchGroundAirDelay;
-        if (ground_0TimeAmount < t && t < ground_1TimeAmount) state = JointsFrequencyState::ground_0;
-        else if (ground_1TimeAmount < t && t < ground_2TimeAmount) state = JointsFrequencyState::ground_1;
-        else if (t > ground_2TimeAmount) state = JointsFrequencyState::ground_2;
-    } else {
-        float t = Now() - lastUngroundTime - switchGroundAirDelay;
-        if (air_0TimeAmount < t && t < air_1TimeAmount) state = JointsFrequencyState::air_0;
-        else if (air_1TimeAmount < t && t < air_2TimeAmount) state = JointsFrequencyState::air_1;
-        else if (t > air_2TimeAmount) state = JointsFrequencyState::air_2;
-    }
-    jfs(state);
+    StiffnessTimes times{switchGroundAirDelay, {air_0TimeAmount, air_1TimeAmount, air_2TimeAmount},
+                         {ground_0TimeAmount, ground_1TimeAmount, ground_2TimeAmount}};
+    jfs(PickStiffnessState(_jfs, isGrabbing(), isGrounded, Now(), lastGroundTouchTime, lastUngroundTime, times));
 }
 
 void SARActor::ApplyHingeSettings() {
@@ -236,7 +229,15 @@ bool SARActor::TryGrab(GrabLimb& hand) {
     hand.connectionHJ = joint;
     hand.state = GrabLimbState::grab;
     hand.lastGrabTime = Now();
+    ActivateGrabbed(object);
     return true;
+}
+
+// What a hand holds starts moving: a zipline, a rope or a swing on the object or above it.
+void SARActor::ActivateGrabbed(engine::SceneObject& object) {
+    if (auto* zipline = object.GetComponentInParent<Zipline>()) zipline->ActiveZipline();
+    if (auto* rope = object.GetComponentInParent<Rope>()) rope->ActivateRope();
+    if (auto* swings = object.GetComponentInParent<Swings>()) swings->ActivateSwings(true);
 }
 
 void SARActor::Ungrab() {
@@ -252,8 +253,24 @@ void SARActor::GetLimbImpact(LimbImpactInfo info) {
     float d = info.GetDamageValue();
     float m = minHitThreshold, M = maxHitDamage;
     float p = (d - m) / (M - m);
-    if (m < d && d < M && info.limb) info.limb->HitColorAnimation(p, engine::Color{0.8f, 0.2f, 0.2f, 1});
+    if (d > m) ImpactParticles(info, p);
+    if (m < d && d < M && info.limb) info.limb->HitColorAnimation(p, ParticleManager::GetBloodColor());
     if (useAdvancedImpactSimulations) PlayImpactSounds(d);
+}
+
+void SARActor::ImpactParticles(const LimbImpactInfo& info, float p) {
+    auto contacts = info.collision.contacts();
+    glm::vec3 point = contacts.empty() ? (info.limb ? info.limb->transform().Position() : glm::vec3(0)) : contacts[0].point;
+    ParticleManager* particles = ParticleManager::instance();
+    particles->CreateParticle(ParticleManager::kBloodPath, point, engine::RotationZ(engine::Random::Range(0.0f, 360.0f)),
+                              EmissionParticleSettings{p, 5, 25, 15, 45});
+    if (info.collision.otherTag != "ground") return;
+    // Looking along the contact normal, then turned about it.
+    glm::vec3 normal = contacts.empty() ? glm::vec3(0, 1, 0) : contacts[0].normal;
+    float along = glm::degrees(std::atan2(normal.y, normal.x));
+    float turn = 270 + engine::Random::Range(-15.0f, 15.0f);
+    particles->CreateParticle(ParticleManager::kDustPath, point, engine::RotationZ(along + turn),
+                              EmissionParticleSettings{0.75f * p, 5, 25, 15, 45});
 }
 
 void SARActor::PlayImpactSounds(float d) {

@@ -114,6 +114,8 @@ private:
     void OrientationTorque();
     void GrabScan();
     bool TryGrab(GrabLimb& hand);
+    void ActivateGrabbed(engine::SceneObject& object);
+    void ImpactParticles(const LimbImpactInfo& info, float percent);
     void PlayImpactSounds(float damage);
 };
 

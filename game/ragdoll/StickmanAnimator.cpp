@@ -7,6 +7,7 @@
 #include "engine/io/Preferences.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/camera_sound/SoundManager.h"
+#include "game/combat/ParticleManager.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ SARTargetLimb* StickmanAnimator::GetLimb(std::string_view name) const {
     return nullptr;
 }
 
-std::vector<engine::Transform*> StickmanAnimator::GetLimbs() const {
+std::vector<engine::Transform*> StickmanAnimator::GetLimbs() {
     std::vector<engine::Transform*> points;
     for (const auto& limb : limbs) {
         engine::SceneObject* graphics = limb ? limb->limbGraphics.get() : nullptr;
@@ -48,7 +49,7 @@ std::vector<engine::Transform*> StickmanAnimator::GetLimbs() const {
     return points;
 }
 
-int StickmanAnimator::GetLimbID(const engine::Transform* limb) const {
+int StickmanAnimator::GetLimbID(const engine::Transform* limb) {
     std::vector<engine::Transform*> points = GetLimbs();
     for (std::size_t i = 0; i < points.size(); ++i)
         if (limb && points[i] == limb) return static_cast<int>(i);
@@ -73,13 +74,18 @@ void StickmanAnimator::PlayAnimationUsingHJS(const std::string& stunt) {
     engine::Log::Warning("No stunt named '" + stunt + "'");
 }
 
-// The dust of a step (0.1 below the left foot, 0.1 above the right) is the particle manager's,
-// which the game does not have yet: a step only sounds.
-void StickmanAnimator::LeftLegTouchesGround() { FootStep(); }
-void StickmanAnimator::RightLegTouchesGround() { FootStep(); }
+// A step sounds and raises dust 0.1 below the left foot or 0.1 above the right one.
+void StickmanAnimator::LeftLegTouchesGround() { FootStep("lleg3", -0.1f); }
+void StickmanAnimator::RightLegTouchesGround() { FootStep("rleg3", 0.1f); }
 
-void StickmanAnimator::FootStep() {
-    if (visible) PlayFootStepSound();
+void StickmanAnimator::FootStep(std::string_view foot, float lift) {
+    if (!visible) return;
+    PlayFootStepSound();
+    SARTargetLimb* bone = GetLimb(foot);
+    if (!bone) return;
+    glm::vec3 at = bone->transform().Position() + glm::vec3(0, lift, 0);
+    ParticleManager::instance()->CreateParticle(ParticleManager::kDustPath, at, engine::RotationZ(270),
+                                                EmissionParticleSettings{0.5f, 5, 25, 15, 45});
 }
 
 void StickmanAnimator::BecameVisible(bool visible) {

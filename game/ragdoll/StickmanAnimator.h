@@ -11,6 +11,7 @@
 #include "engine/core/Color.h"
 #include "engine/core/Registry.h"
 #include "game/core/ILevelResetable.h"
+#include "game/ragdoll/IOutfitLimbsHolder.h"
 #include "game/ragdoll/SARTargetLimb.h"
 #include "game/ragdoll/Stunt.h"
 
@@ -18,7 +19,7 @@ namespace engine {
 class SpriteRenderer;
 }
 
-class StickmanAnimator : public engine::Component, public ILevelResetable {
+class StickmanAnimator : public engine::Component, public IOutfitLimbsHolder, public ILevelResetable {
 public:
     std::vector<engine::Ref<SARTargetLimb>> limbs;
     engine::Ref<engine::Animator> anim;
@@ -40,8 +41,8 @@ public:
     // The first bone of that name, or null.
     SARTargetLimb* GetLimb(std::string_view name) const;
     // Each bone's sprite object, in bone order: where outfits and weapons attach.
-    std::vector<engine::Transform*> GetLimbs() const;
-    int GetLimbID(const engine::Transform* limb) const;
+    std::vector<engine::Transform*> GetLimbs() override;
+    int GetLimbID(const engine::Transform* limb) override;
 
     void PlayAnimation(const std::string& animation);
     // The stunt's state, then the idle stiffness.
@@ -57,7 +58,7 @@ public:
 
 private:
     engine::SpriteRenderer* SpriteOf(std::size_t bone) const;
-    void FootStep();
+    void FootStep(std::string_view foot, float lift);
 
     // Hidden from the launch to the next reset: it keeps running for the ragdoll, silently.
     bool visible = true;

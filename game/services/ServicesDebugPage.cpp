@@ -14,7 +14,7 @@ std::vector<std::string> ServicesDebugLines() {
     if (auto* network = ads ? dynamic_cast<LocalAdNetwork*>(ads->manager) : nullptr) lines.push_back(network->Describe());
     LocalAnalytics& analytics = NAnalytics::Sdk();
     std::string collector = analytics.Settings().collectorUrl.empty() ? "no collector" : analytics.Settings().collectorUrl;
-    lines.push_back("analytics: " + std::to_string(analytics.Queue().Events().size()) + " queued, " + collector + ", " +
+    lines.push_back("analytics: " + std::to_string(analytics.Queue().Events().size()) + " events queued, " + collector + ", " +
                     (analytics.Sending() ? "sending" : analytics.LastSendResult()));
     lines.push_back("latest events:");
     for (auto it = analytics.Recent().rbegin(); it != analytics.Recent().rend(); ++it) lines.push_back("  " + *it);

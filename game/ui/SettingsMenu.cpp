@@ -6,6 +6,7 @@
 #include "engine/io/Preferences.h"
 #include "game/camera_sound/SoundManager.h"
 #include "game/core/GameController.h"
+#include "game/services/ads/MediationAdsManager.h"
 #include "game/ui/PanelFade.h"
 #include "game/ui/UIFader.h"
 
@@ -124,3 +125,5 @@ void SettingsMenu::BloodColorSliderValueChanged(float v) {
     Preferences::SetString("blood_color", DecimalText(color.r) + "," + DecimalText(color.g) + "," + DecimalText(color.b));
     Preferences::Save();
 }
+
+void SettingsMenu::ChangeAdConsent() { MediationAdsManager::ChangeConsent(); }

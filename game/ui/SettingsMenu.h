@@ -35,6 +35,8 @@ public:
     void Restart();
     void Menu();
     void Click_ResetGameProgress();
+    // The advert consent form again; the new answer replaces the stored one.
+    void ChangeAdConsent();
 
     void StartSlowmotionToggleValueChanged(bool v);
     void KillSlowmotionToggleValueChanged(bool v);
@@ -69,6 +71,7 @@ public:
             .Message("Restart", &SettingsMenu::Restart)
             .Message("Menu", &SettingsMenu::Menu)
             .Message("Click_ResetGameProgress", &SettingsMenu::Click_ResetGameProgress)
+            .Message("ChangeAdConsent", &SettingsMenu::ChangeAdConsent)
             .Message("StartSlowmotionToggleValueChanged", &SettingsMenu::StartSlowmotionToggleValueChanged)
             .Message("KillSlowmotionToggleValueChanged", &SettingsMenu::KillSlowmotionToggleValueChanged)
             .Message("BloodToggleValueChanged", &SettingsMenu::BloodToggleValueChanged)

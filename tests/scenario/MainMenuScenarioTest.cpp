@@ -22,14 +22,6 @@ protected:
     }
     engine::SceneObject* Hud(const std::string& path) { return GameCanvas::instance->sceneObject().FindChild(path); }
     bool OnMenu() { return engine.ActiveScene().name == "main_menu" && engine::FindObjectOfType<MainMenuCanvas>(); }
-    template <class Condition>
-    bool RunUntil(Condition condition, double seconds) {
-        for (double t = 0; t < seconds; t += frame) {
-            if (condition()) return true;
-            engine.Frame(frame);
-        }
-        return condition();
-    }
     void PlayParkourLevel0() {
         Tap("Default/ParkourButton");
         Run(0.3);

@@ -26,6 +26,8 @@ public:
     virtual int32_t UserConsentStatus() const = 0;
     // Shows the consent form; onComplete runs once the player answered.
     virtual void PresentConsentRequest(std::function<void()> onComplete) = 0;
+    // Shows the consent form again; the new answer replaces the stored one.
+    virtual void ReopenConsentForm() = 0;
     // The manager, made from the network's stored settings with every format enabled.
     virtual IMediationManager* CreateManager() = 0;
 };

@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/io/SceneLoader.h"
+#include "game/ui/KeyEventHandler.h"
 
 namespace {
 
@@ -51,16 +52,39 @@ void LocalAdNetwork::PresentConsentRequest(std::function<void()> onComplete) {
     consentDone = std::move(onComplete);
     if (consentAsked) return;  // at most once a run
     consentAsked = true;
-    SetActive(consentPanel, true);
+    ReopenConsentForm();
 }
 
-void LocalAdNetwork::ReopenConsentForm() { SetActive(consentPanel, true); }
+void LocalAdNetwork::ReopenConsentForm() {
+    SetActive(consentPanel, true);
+    TakeBackKey();
+}
+
+void LocalAdNetwork::TakeBackKey() {
+    KeyEventHandler* keys = KeyEventHandler::instance();
+    if (keys->currentCloseHandler.get() == this) return;
+    handlerBelow = keys->currentCloseHandler;
+    keys->currentCloseHandler = this;
+}
+
+void LocalAdNetwork::ReturnBackKey() {
+    if (ConsentFormShown() || showing) return;
+    KeyEventHandler* keys = KeyEventHandler::instance();
+    if (!keys->currentCloseHandler || keys->currentCloseHandler.get() == this) keys->currentCloseHandler = handlerBelow;
+    handlerBelow = nullptr;
+}
+
+void LocalAdNetwork::CloseEvent() {
+    if (showing && (*showing == AdFormat::rewarded || countdownOver)) CloseAd();
+    else KeyEventHandler::instance()->currentCloseHandler = this;  // the form needs an answer, the card its countdown
+}
 
 void LocalAdNetwork::AnswerConsent(AdConsent answer) {
     StoreAdConsent(answer);
     engine::Log::Info(answer == AdConsent::personalised ? "Advert consent: personalised adverts"
                                                         : "Advert consent: non-personalised adverts");
     SetActive(consentPanel, false);
+    ReturnBackKey();
     if (auto done = std::move(consentDone)) {
         consentDone = nullptr;
         done();
@@ -112,6 +136,7 @@ void LocalAdNetwork::OpenCard(AdFormat format) {
     // An interstitial can be closed once its countdown is over; a video at any time, for no reward.
     SetActive(closeButton, format == AdFormat::rewarded);
     SetActive(advertPanel, true);
+    TakeBackKey();
     OnUpdate();  // the countdown reads right on the first frame
 }
 
@@ -148,6 +173,7 @@ void LocalAdNetwork::CloseAd() {
     if (format == AdFormat::interstitial && !countdownOver) return;
     showing.reset();
     SetActive(advertPanel, false);
+    ReturnBackKey();
     readyAt[Index(format)] = std::max(readyAt[Index(format)], Now() + readinessDelay);
     if (format == AdFormat::interstitial) lastInterstitialEnd = Now();
     else if (onRewardedAdClosed) onRewardedAdClosed();

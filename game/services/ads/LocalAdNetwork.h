@@ -18,6 +18,7 @@
 #include "engine/ui/Text.h"
 #include "game/services/ads/AdConsent.h"
 #include "game/services/ads/IAdMediationSdk.h"
+#include "game/ui/ICloseEventHandler.h"
 
 enum class AdFill : int32_t { fill = 0, noFill = 1, failToShow = 2 };
 
@@ -27,7 +28,12 @@ struct engine::EnumNames<AdFill> {
         {{"fill", AdFill::fill}, {"noFill", AdFill::noFill}, {"failToShow", AdFill::failToShow}}};
 };
 
-class LocalAdNetwork : public engine::Component, public IAdMediationSdk, public IMediationManager {
+// While a card or the form is up, the back key is its own: it closes a card that may be
+// closed and leaves the panels underneath alone.
+class LocalAdNetwork : public engine::Component,
+                       public IAdMediationSdk,
+                       public IMediationManager,
+                       public ICloseEventHandler {
 public:
     // The network of this run, made from the template "Services/LocalAdNetwork" on first use.
     static LocalAdNetwork* Get();
@@ -54,11 +60,11 @@ public:
     bool IsReady(AdFormat format) const override;
     void Show(AdFormat format) override;
 
-    // The consent form again, from the settings: the answer replaces the stored one.
-    void ReopenConsentForm();
+    void ReopenConsentForm() override;
     void AnswerConsentYes() { AnswerConsent(AdConsent::personalised); }
     void AnswerConsentNo() { AnswerConsent(AdConsent::nonPersonalised); }
     void CloseAd();
+    void CloseEvent() override;
 
     bool ConsentFormShown() const { return consentPanel && consentPanel->ActiveSelf(); }
     bool Showing(AdFormat format) const { return showing && *showing == format; }
@@ -94,6 +100,9 @@ private:
     void OpenCard(AdFormat format);
     void FinishCountdown();
     void Post(std::function<void()> event) { pendingEvents.push_back(std::move(event)); }
+    // Takes the back key while a panel is up, and gives it back to the panel below after.
+    void TakeBackKey();
+    void ReturnBackKey();
 
     std::function<void()> consentDone;
     bool consentAsked = false;
@@ -105,4 +114,5 @@ private:
     double lastInterstitialEnd = -1;
     int cardsShown = 0;
     std::vector<std::function<void()>> pendingEvents;
+    engine::Ref<ICloseEventHandler> handlerBelow;
 };

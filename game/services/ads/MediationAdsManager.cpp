@@ -6,6 +6,10 @@
 
 IAdMediationSdk* MediationAdsManager::Sdk() { return sdkOverride ? sdkOverride : LocalAdNetwork::Get(); }
 
+void MediationAdsManager::ChangeConsent() {
+    if (IAdMediationSdk* sdk = Sdk()) sdk->ReopenConsentForm();
+}
+
 void MediationAdsManager::Init() {
     IAdMediationSdk* sdk = Sdk();
     if (!sdk) return;

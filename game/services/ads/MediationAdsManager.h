@@ -16,6 +16,8 @@ public:
     // The network the wrapper talks to: the project's local one unless a test put another.
     static inline IAdMediationSdk* sdkOverride = nullptr;
     static IAdMediationSdk* Sdk();
+    // The consent form again (from the settings); the answer replaces the stored one.
+    static void ChangeConsent();
 
     void Init() override;
     void InitManager();

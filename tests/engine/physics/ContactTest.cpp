@@ -116,17 +116,17 @@ TEST_F(ContactTest, HandlerMayDeactivateItsObjectAndTheOtherSideHearsTheEnd) {
 }
 
 TEST_F(ContactTest, LayerMatrixFiltersContacts) {
-    // content/layers.json: PlayerLimb ignores PlayerLimb, collides with Ground.
+    // content/layers.json: PlayerLimb ignores PlayerLimb, collides with Ground; Obstacle meets Obstacle.
     Ground(0, 100, "Ground");
     SceneObject* lower = Ball({0, 0.25f}, 0.25f, 1, "PlayerLimb");
     SceneObject* upper = Ball({0, 2}, 0.25f, 1, "PlayerLimb");
-    SceneObject* enemy = Ball({3, 0.25f}, 0.25f, 1, "EnemyLimb");
-    SceneObject* onEnemy = Ball({3, 2}, 0.25f, 1, "EnemyLimb");
+    SceneObject* enemy = Ball({3, 0.25f}, 0.25f, 1, "Obstacle");
+    SceneObject* onEnemy = Ball({3, 2}, 0.25f, 1, "Obstacle");
     Step(100);
     EXPECT_NEAR(lower->transform.Position().y, 0.25f, 0.02f);
     EXPECT_NEAR(upper->transform.Position().y, 0.25f, 0.02f) << "fell through its own layer";
     EXPECT_NEAR(enemy->transform.Position().y, 0.25f, 0.02f);
-    EXPECT_NEAR(onEnemy->transform.Position().y, 0.75f, 0.02f) << "stacked: EnemyLimb collides with itself";
+    EXPECT_NEAR(onEnemy->transform.Position().y, 0.75f, 0.02f) << "stacked: Obstacle collides with itself";
 }
 
 TEST_F(ContactTest, OverlapQueriesFindShapesWithinReachOnMaskedLayers) {

@@ -2,9 +2,7 @@
 // players that go away, banks in rotation, one manager across scene loads.
 #include <gtest/gtest.h>
 
-#include "engine/audio/RegisterAudio.h"
-#include "engine/render/RegisterRender.h"
-#include "game/services/RegisterServices.h"
+#include "app/Registration.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
 #include "engine/core/Resources.h"
@@ -21,9 +19,7 @@ protected:
     SoundManagerTest() {
         Resources::SetRoots(GAME_CONTENT_DIR, GAME_GENERATED_DIR);
         Preferences::OpenInMemory();
-        RegisterAudioComponents();
-        RegisterRenderComponents();
-        RegisterServiceComponents();  // every scene carries the bootstrap object
+        RegisterAllComponents();  // the scenes loaded here are the shipped ones
         Random::Seed(7);
         engine.buildList = SceneBuilder::ReadBuildList();
         engine.SetSceneFactory(SceneBuilder::BuildScene);

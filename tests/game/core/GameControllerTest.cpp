@@ -141,14 +141,14 @@ TEST_F(GameControllerTest, DelayedCommandOfALeftLevelNeverRuns) {
 
 TEST_F(GameControllerTest, NextLevelWritesCurrentLevelAndLoadsItsScene) {
     Load("KillerLevel_0");
-    Preferences::SetString("currentLevel", "Killer_0");
+    Preferences::SetString("currentLevel", "Killer_4");  // the last killer level shipped so far
     engine::LogCapture log;
     Controller().NextLevel();
-    EXPECT_EQ(Preferences::GetString("currentLevel"), "Killer_1");
+    EXPECT_EQ(Preferences::GetString("currentLevel"), "Killer_5");
     engine.Frame(frame);
-    bool triedLevel1 = false;
-    for (auto& line : log.Lines()) triedLevel1 |= line.text.find("KillerLevel_1.json") != std::string::npos;
-    EXPECT_TRUE(triedLevel1);
+    bool triedLevel5 = false;
+    for (auto& line : log.Lines()) triedLevel5 |= line.text.find("KillerLevel_5.json") != std::string::npos;
+    EXPECT_TRUE(triedLevel5);
     EXPECT_EQ(engine.ActiveScene().name, "KillerLevel_0") << "a missing scene keeps the current one";
 }
 

@@ -63,7 +63,8 @@ TEST_F(MainMenuTest, AFreshInstallShowsLevelZeroOpenAndTheRestLocked) {
     UseLevels("KillerLevel_", 3);
     engine::LogCapture log;
     LoadMenu();
-    EXPECT_TRUE(log.Lines().empty()) << log.Lines().front().text;
+    for (const engine::LogLine& line : log.Lines())
+        EXPECT_EQ(line.level, engine::LogLevel::info) << "the menu loads without warnings: " << line.text;
     EXPECT_EQ(Preferences::GetInt("maxParkourLevelID", -9), 4);
     EXPECT_EQ(Preferences::GetInt("maxKillerLevelID", -9), 2);
     EXPECT_EQ(Preferences::GetInt("ParkourLevelRewardFirst_0"), 100);
@@ -105,6 +106,7 @@ TEST_F(MainMenuTest, ButtonsAndTheProgressLineFollowTheStoredProgress) {
     };
     for (const Case& c : cases) {
         Preferences::DeleteAll();
+        SkipAdverts();
         for (auto [level, value] : c.stored) Preferences::SetInt("parkourLevelProgress_" + std::to_string(level), value);
         LoadMenu();
         Tap("Default/ParkourButton");

@@ -10,6 +10,7 @@
 #include "ServicesFixture.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "game/services/ServicesDebugPage.h"
 #include "game/services/ads/AdConsent.h"
 
 using nlohmann::json;
@@ -233,6 +234,20 @@ TEST_F(AnalyticsTest, TheCollectorAddressComesFromTheEnvironmentAndMustBeHttp) {
     EXPECT_TRUE(log.Contains("Analytics collector 'file:///etc/passwd' is not an http or https address: nothing is sent"));
     ::unsetenv("GAME_ANALYTICS_URL");
     EXPECT_EQ(LocalAnalytics::CollectorUrlFromSettings(), "") << "the shipped settings set no collector";
+}
+
+TEST_F(AnalyticsTest, TheDebugPageListsTheAdvertStateAndTheLatestEventsNewestFirst) {
+    Install();
+    Load("main_menu");
+    AddThreeEvents();
+    std::vector<std::string> lines = ServicesDebugLines();
+    ASSERT_GE(lines.size(), 7u);
+    EXPECT_EQ(lines[0], "ads wrapper: initialised");
+    EXPECT_EQ(lines[1], "ads: consent personalised, interstitial not ready, rewarded not ready, fill");
+    EXPECT_EQ(lines[2], "analytics: 3 events queued, no collector, nothing sent");
+    EXPECT_EQ(lines[3], "latest events:");
+    EXPECT_EQ(json::parse(lines[4].substr(2))["itemId"], "Backflip");
+    EXPECT_EQ(json::parse(lines[6].substr(2))["itemId"], "Parkour_0");
 }
 
 }  // namespace

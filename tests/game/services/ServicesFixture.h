@@ -13,6 +13,7 @@
 #include "engine/core/Resources.h"
 #include "engine/io/Preferences.h"
 #include "engine/io/SceneLoader.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/ui/Canvas.h"
 #include "game/core/GameEvents.h"
 #include "game/core/Slowmotion.h"
@@ -24,7 +25,8 @@
 
 class ServicesFixture : public ::testing::Test {
 protected:
-    ServicesFixture() {
+    // With a draw size the frames are drawn at that many pixels.
+    explicit ServicesFixture(glm::ivec2 drawSize = {0, 0}) : drawSize(drawSize) {
         engine::Resources::SetRoots(GAME_CONTENT_DIR, GAME_GENERATED_DIR);
         RegisterAllComponents();
         engine::Canvas::SetScreenSize({1920, 1080});
@@ -49,7 +51,9 @@ protected:
         config.queueFile = folder.Path() / "analytics_queue.jsonl";
         NAnalytics::InstallSdk(std::make_unique<LocalAnalytics>(config));
         engine = std::make_unique<engine::Engine>();
-        AddGameSystems(*engine, nullptr, engine::AudioOutput::none);
+        std::unique_ptr<engine::RenderSystem> render;
+        if (drawSize.x > 0) render = std::make_unique<engine::RenderSystem>(drawSize.x, drawSize.y);
+        AddGameSystems(*engine, std::move(render), engine::AudioOutput::none);
         engine->buildList = engine::SceneBuilder::ReadBuildList();
         engine->SetSceneFactory(engine::SceneBuilder::BuildScene);
     }
@@ -69,6 +73,7 @@ protected:
     }
 
     static constexpr double frame = 1.0 / 60;
+    glm::ivec2 drawSize;
     engine::test::TempFolder folder;
     std::unique_ptr<engine::Engine> engine;
 };

@@ -6,10 +6,12 @@
 #include "HudFixture.h"
 #include "engine/io/Preferences.h"
 #include "game/core/Economy.h"
+#include "game/services/ads/AdManager.h"
 #include "game/services/ads/LocalAdNetwork.h"
 #include "game/services/ads/MediationAdsManager.h"
 #include "game/services/analytics/NAnalytics.h"
 #include "game/ui/DialogWindowsController.h"
+#include "game/ui/KeyEventHandler.h"
 
 using engine::Preferences;
 using nlohmann::json;
@@ -97,6 +99,36 @@ TEST_F(HudAdvertsTest, TheLevelCompleteVideoWinsTheLevelAndTheEndMenuReportsTheR
     EXPECT_EQ(event["itemType"], "Earn");
     EXPECT_EQ(event["itemId"], "Parkour_0");
     EXPECT_EQ(event["amount"], 120.0);
+}
+
+TEST_F(HudAdvertsTest, ThePauseMenuReopensTheConsentFormAndTheNewAnswerIsKept) {
+    LoadReady(1);
+    Hud().ShowPauseMenu();
+    Run(0.3);
+    TapNow("PauseMenu/Window/Pages/Actions/AdConsent");
+    ASSERT_TRUE(Network().ConsentFormShown());
+    engine::SendMessage(Network().sceneObject(), "AnswerConsentYes");
+    EXPECT_FALSE(Network().ConsentFormShown());
+    EXPECT_EQ(StoredAdConsent(), AdConsent::personalised);
+    EXPECT_TRUE(Active("PauseMenu")) << "the pause menu is still there";
+}
+
+TEST_F(HudAdvertsTest, TheBackKeyClosesTheCardFirstAndThenThePanelBelow) {
+    LoadReady(1);
+    Hud().ShowPauseMenu();
+    Run(0.3);
+    AdManager::instance->ShowInterstitial(InterstitialParams{});
+    ASSERT_TRUE(Network().Showing(AdFormat::interstitial));
+    KeyEventHandler::instance()->FireCloseEvent();
+    EXPECT_TRUE(Network().Showing(AdFormat::interstitial)) << "not before its countdown ran out";
+    EXPECT_TRUE(Active("PauseMenu"));
+    Run(Network().interstitialSeconds + 0.1);
+    KeyEventHandler::instance()->FireCloseEvent();
+    EXPECT_FALSE(Network().Showing(AdFormat::interstitial));
+    EXPECT_TRUE(Active("PauseMenu"));
+    KeyEventHandler::instance()->FireCloseEvent();
+    Run(0.5);
+    EXPECT_FALSE(Active("PauseMenu")) << "the next back key is the pause menu's again";
 }
 
 }  // namespace

@@ -1,0 +1,102 @@
+// A level of 30 TNT crates in a row and 5 swinging ropes, drawn into the off-screen target at
+// 1280x720: the whole frame (simulation, game logic, particles, drawing) against the bare Box2D
+// step of the same frames, before the blast, in the frame of the chain reaction (all 30 crates
+// set each other off at once) and while the 30 explosions' particles fly.
+//   build/release/bench/level_objects
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/GameSystems.h"
+#include "app/Registration.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Resources.h"
+#include "engine/fx/ParticleSystem.h"
+#include "engine/io/Preferences.h"
+#include "engine/io/SceneLoader.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderSystem.h"
+#include "game/core/GameEvents.h"
+#include "game/level_objects/Rope.h"
+#include "game/level_objects/Tnt.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr double dt = 1.0 / 60;
+
+struct Phase {
+    double frameMs = 0, bareMs = 0;
+    int frames = 0;
+};
+
+Phase Measure(engine::Engine& engine, engine::PhysicsWorld& physics, int frames) {
+    const auto before = physics.Stats();
+    double total = 0;
+    for (int i = 0; i < frames; ++i) {
+        auto start = Clock::now();
+        engine.Frame(dt);
+        total += std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    }
+    Phase p;
+    p.frames = frames;
+    p.frameMs = total / frames;
+    p.bareMs = (physics.Stats().simulationSeconds - before.simulationSeconds) * 1000 / frames;
+    return p;
+}
+
+void Print(const std::string& name, const Phase& p) {
+    std::printf("%s_frame_ms: %.4f\n", name.c_str(), p.frameMs);
+    std::printf("%s_bare_step_ms: %.4f\n", name.c_str(), p.bareMs);
+}
+
+}  // namespace
+
+int main() {
+    engine::Resources::SetRoots(GAME_CONTENT_DIR, GAME_GENERATED_DIR);
+    engine::Preferences::OpenInMemory();
+    engine::Log::SetEchoToStderr(false);
+    engine::Random::Seed(1);
+    RegisterAllComponents();
+    GameEvents::UnregisterAllEvents();
+    engine::Engine engine;
+    auto systems = AddGameSystems(engine, std::make_unique<engine::RenderSystem>(1280, 720), engine::AudioOutput::none);
+    engine::SceneObject* camera = engine.CreateObject("Main Camera");
+    camera->transform.localPosition = {18, 4, -10};
+    camera->AddComponent<engine::Camera>()->orthographicSize = 12;
+    engine::SceneObject* ground = engine::SceneBuilder::Instantiate({"Level/Ground"});
+    ground->transform.localPosition = {18, -2, 0};
+    ground->transform.localScale = {80, 4, 1};
+    std::vector<Tnt*> crates;
+    for (int i = 0; i < 30; ++i) {
+        engine::SceneObject* crate = engine::SceneBuilder::Instantiate({"Level/Tnt"});
+        crate->transform.SetPosition({i * 1.25f, 0.5f + (i % 3) * 1.0f, 0});
+        crates.push_back(crate->GetComponent<Tnt>());
+    }
+    for (int i = 0; i < 5; ++i) {
+        engine::SceneObject* rope = engine::SceneBuilder::Instantiate({"Level/Rope"});
+        rope->transform.SetPosition({4.0f + i * 7, 12, 0});
+    }
+    engine.Frame(dt);
+    for (Rope* rope : engine.FindObjectsOfType<Rope>()) rope->ActivateRope();
+    Measure(engine, *systems.physics, 60);  // ropes fall into their swing
+    Print("before_blast", Measure(engine, *systems.physics, 120));
+    Phase chain;
+    {
+        auto start = Clock::now();
+        const auto before = systems.physics->Stats();
+        crates.front()->EmitExplosion();  // the whole chain runs inside this call
+        engine.Frame(dt);
+        chain.frameMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        chain.bareMs = (systems.physics->Stats().simulationSeconds - before.simulationSeconds) * 1000;
+    }
+    Print("chain", chain);
+    int particles = 0;
+    for (auto* s : engine.FindObjectsOfType<engine::ParticleSystem>()) particles += s->ParticleCount();
+    std::printf("chain_particles: %d\n", particles);
+    Print("explosions", Measure(engine, *systems.physics, 40));
+    return 0;
+}

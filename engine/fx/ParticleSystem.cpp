@@ -1,0 +1,180 @@
+#include "engine/fx/ParticleSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Random.h"
+#include "engine/fx/ParticleSystems.h"
+#include "engine/render/RenderSystem.h"
+
+namespace engine {
+namespace {
+
+constexpr glm::vec2 kGravity{0, -9.81f};
+constexpr float kDegrees = 3.14159265f / 180;
+
+glm::vec2 Rotate(glm::vec2 v, float degrees) {
+    float c = std::cos(degrees * kDegrees), s = std::sin(degrees * kDegrees);
+    return {c * v.x - s * v.y, s * v.x + c * v.y};
+}
+
+Color Multiply(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+}  // namespace
+
+float MinMaxFloat::Pick() const { return min == max ? min : Random::Range(min, max); }
+
+bool FieldCodec<MinMaxFloat>::Read(const Json& v, MinMaxFloat& out, LoadContext& c) {
+    if (v.is_number()) {
+        out = MinMaxFloat(v.get<float>());
+        return true;
+    }
+    if (v.is_array() && v.size() == 2 && v[0].is_number() && v[1].is_number()) {
+        out = MinMaxFloat(v[0].get<float>(), v[1].get<float>());
+        return true;
+    }
+    c.Fail(c.path, "expected a number or [min, max]");
+    return false;
+}
+
+void ParticleSystem::OnEnable() {
+    ParticleSystems::Join(*this);
+    if (main.playOnAwake) Play();
+}
+
+void ParticleSystem::OnDisable() { ParticleSystems::Leave(*this); }
+
+void ParticleSystem::Play() {
+    emitting = true;
+    played = true;
+    playTime = 0;
+    cycleTime = 0;
+    rateAccumulator = 0;
+    burstCyclesDone.assign(emission.bursts.size(), 0);
+}
+
+void ParticleSystem::Stop(bool clear) {
+    emitting = false;
+    if (clear) Clear();
+}
+
+void ParticleSystem::Emit(int count) {
+    int room = std::max(main.maxParticles - ParticleCount(), 0);
+    count = std::clamp(count, 0, room);
+    for (int i = 0; i < count; ++i) particles.push_back(Spawn());
+}
+
+void ParticleSystem::Advance(float dt) {
+    AdvanceParticles(dt);
+    if (emitting) AdvanceEmission(dt);
+}
+
+void ParticleSystem::AdvanceEmission(float dt) {
+    playTime += dt;
+    float emittingTime = std::min(dt, playTime - main.startDelay);
+    if (emittingTime < 0) return;
+    cycleTime += emittingTime;
+    for (;;) {
+        RunBursts();
+        if (cycleTime < main.duration) break;
+        if (!main.loop || main.duration <= 0) {
+            emitting = main.loop;
+            break;
+        }
+        cycleTime -= main.duration;
+        burstCyclesDone.assign(emission.bursts.size(), 0);
+    }
+    rateAccumulator += emission.rateOverTime * emittingTime;
+    int due = static_cast<int>(rateAccumulator);
+    rateAccumulator -= static_cast<float>(due);
+    Emit(due);
+}
+
+// Bursts may be replaced after Play (a template's bursts rescaled by its spawner): the
+// counters follow the list.
+void ParticleSystem::RunBursts() {
+    burstCyclesDone.resize(emission.bursts.size(), 0);
+    for (size_t i = 0; i < emission.bursts.size(); ++i) {
+        const ParticleBurst& burst = emission.bursts[i];
+        int& done = burstCyclesDone[i];
+        while (done < burst.cycles && burst.time + static_cast<float>(done) * burst.interval <= cycleTime) {
+            Emit(Random::Range(burst.minCount, std::max(burst.minCount, burst.maxCount) + 1));
+            ++done;
+        }
+    }
+}
+
+void ParticleSystem::AdvanceParticles(float dt) {
+    glm::vec2 gravity = kGravity * main.gravityModifier;
+    if (main.simulationSpace == SimulationSpace::local) gravity = Rotate(gravity, -transform().Angle());
+    for (size_t i = 0; i < particles.size();) {
+        Particle& p = particles[i];
+        p.age += dt;
+        if (p.age >= p.lifetime) {
+            p = particles.back();
+            particles.pop_back();
+            continue;
+        }
+        p.velocity += gravity * dt;
+        p.position += p.velocity * dt;
+        ++i;
+    }
+}
+
+ParticleSystem::Particle ParticleSystem::Spawn() const {
+    glm::vec2 position(0), direction(0, 1);
+    switch (shape.shape) {
+        case ParticleShape::cone:
+            position = {Random::Range(-1.0f, 1.0f) * shape.radius, 0};
+            direction = Rotate(direction, Random::Range(-shape.angle, shape.angle));
+            break;
+        case ParticleShape::circle:
+            direction = Rotate({1, 0}, Random::Range(0.0f, shape.arc));
+            position = direction * shape.radius * std::sqrt(Random::Value());
+            break;
+        case ParticleShape::edge:
+            position = {Random::Range(-shape.radius, shape.radius), 0};
+            break;
+    }
+    Particle p;
+    p.velocity = direction * main.startSpeed.Pick();
+    if (main.simulationSpace == SimulationSpace::world) {
+        position = glm::vec2(transform().TransformPoint(glm::vec3(position, 0)));
+        p.velocity = Rotate(p.velocity, transform().Angle());
+    }
+    p.position = position;
+    p.rotation = main.startRotation.Pick();
+    p.size = main.startSize.Pick();
+    p.color = main.startColor;
+    p.lifetime = std::max(main.startLifetime.Pick(), 0.0001f);
+    return p;
+}
+
+glm::vec2 ParticleSystem::WorldPosition(const Particle& particle) const {
+    if (main.simulationSpace == SimulationSpace::world) return particle.position;
+    return glm::vec2(transform().TransformPoint(glm::vec3(particle.position, 0)));
+}
+
+void ParticleSystem::Draw(RenderSystem& render) const {
+    Texture* texture = sprite && sprite->texture ? sprite->texture.get() : nullptr;
+    Quad uvs = texture ? sprite->Uvs() : kFullUvs;
+    float aspect = texture && sprite->rect.width > 0 ? float(sprite->rect.height) / float(sprite->rect.width) : 1;
+    float z = transform().Position().z;
+    for (const Particle& p : particles) {
+        float life = p.age / p.lifetime;
+        float size = p.size * (sizeOverLifetime.enabled ? sizeOverLifetime.size.Evaluate(life) : 1);
+        glm::vec2 half = glm::vec2(size, size * aspect) * 0.5f;
+        glm::vec2 right = Rotate({half.x, 0}, p.rotation), up = Rotate({0, half.y}, p.rotation);
+        glm::vec2 center = WorldPosition(p);
+        WorldQuad quad;
+        quad.texture = texture;
+        quad.corners = {center - right + up, center + right + up, center + right - up, center - right - up};
+        quad.uvs = uvs;
+        quad.color = colorOverLifetime.enabled ? Multiply(p.color, colorOverLifetime.color.Evaluate(life)) : p.color;
+        quad.sortingOrder = sortingOrder;
+        quad.z = z;
+        render.SubmitWorldQuad(quad);
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,5 @@
+#pragma once
+// Registers the effect components.
+namespace engine {
+void RegisterFxComponents();
+}

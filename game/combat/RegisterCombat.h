@@ -1,0 +1,3 @@
+#pragma once
+// Registers the enemies' and weapons' components.
+void RegisterCombatComponents();
