@@ -33,7 +33,7 @@ const won = 'Game ended';
 // the close button of the advert that opens the level once its count-down is over.
 const consentNo = { x: 557, y: 324 };
 const parkourButton = { x: 343, y: 210 };
-const firstLevel = { x: 457, y: 232 };
+const firstLevel = { x: 289, y: 195 };
 const advertClose = { x: 848, y: 66 };
 
 // START sits at the right edge, 320 reference pixels in and 20 below the middle, on a canvas
