@@ -7,7 +7,8 @@ namespace {
 bool ParseSize(const std::string& text, int& width, int& height) {
     size_t x = text.find('x');
     return x != std::string::npos && engine::ParseNumber(text.substr(0, x), width) &&
-           engine::ParseNumber(text.substr(x + 1), height) && width > 0 && height > 0 && width <= 8192 && height <= 8192;
+           engine::ParseNumber(text.substr(x + 1), height) && width > 0 && height > 0 && width <= 8192 &&
+           height <= 8192;
 }
 
 }  // namespace
@@ -32,7 +33,7 @@ AppOptions ParseOptions(const std::vector<std::string>& args) {
                 options.error = "--frames takes a whole number";
         } else if (flag == "--dt") {
             double seconds = 0;
-            if (auto* v = value(); v && (!engine::ParseNumber(*v, seconds) || seconds <= 0 || seconds > 1))
+            if (auto* v = value(); v && (!engine::ParseNumber(*v, seconds) || !(seconds > 0 && seconds <= 1)))
                 options.error = "--dt takes seconds between 0 and 1";
             else
                 options.dt = seconds;

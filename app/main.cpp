@@ -144,6 +144,7 @@ void Game::Frame() {
 void Game::Finish() {
     engine->Quit();
     engine::Preferences::Save();
+    engine::Preferences::Flush();
     NAnalytics::InstallSdk(nullptr);  // cancels a batch in flight; its events stay queued
 }
 

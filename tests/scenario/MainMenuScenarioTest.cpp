@@ -39,11 +39,17 @@ protected:
         events->Process({1, engine::PointerPhase::leave, at});
     }
     void TapHud(const std::string& path) { Tap(Hud(path)); }
+    // The states of the first two parkour buttons; every later one must be locked.
     std::vector<LevelButtonProgress> ParkourShown() {
         std::vector<LevelButtonProgress> shown;
-        for (auto& b : Menu().parkourModeMenu->levelButtons) shown.push_back(b->progress());
+        auto& buttons = Menu().parkourModeMenu->levelButtons;
+        for (size_t i = 0; i < buttons.size(); ++i) {
+            if (i < 2) shown.push_back(buttons[i]->progress());
+            else EXPECT_EQ(buttons[i]->progress(), LevelButtonProgress::locked) << "level " << i;
+        }
         return shown;
     }
+    std::string ParkourCount() { return std::to_string(Menu().parkourModeMenu->levelButtons.size()); }
 };
 
 TEST_F(MainMenuScenarioTest, FromTheMenuThroughAWinAndBackWithTheNextLevelOpen) {
@@ -69,7 +75,7 @@ TEST_F(MainMenuScenarioTest, FromTheMenuThroughAWinAndBackWithTheNextLevelOpen) 
     Run(0.3);
     using P = LevelButtonProgress;
     EXPECT_EQ(ParkourShown(), (std::vector<P>{P::completed, P::unlocked}));
-    EXPECT_EQ(Menu().parkourModeMenu->infoText->text, "Parkour Mode (1/2)");
+    EXPECT_EQ(Menu().parkourModeMenu->infoText->text, "Parkour Mode (1/" + ParkourCount() + ")");
 }
 
 TEST_F(MainMenuScenarioTest, ThePauseMenusWaysOutLandOnAWorkingMenu) {
@@ -96,7 +102,8 @@ TEST_F(MainMenuScenarioTest, ThePauseMenusWaysOutLandOnAWorkingMenu) {
     Run(0.3);
     using P = LevelButtonProgress;
     EXPECT_EQ(ParkourShown(), (std::vector<P>{P::unlocked, P::locked})) << "the progress is gone";
-    EXPECT_EQ(Preferences::GetInt("maxParkourLevelID", -1), 1) << "the reward table is written again";
+    EXPECT_EQ(std::to_string(Preferences::GetInt("maxParkourLevelID", -1) + 1), ParkourCount())
+        << "the reward table is written again";
 }
 
 }  // namespace
