@@ -377,13 +377,19 @@ public:
     void Submit(PreferencesStore::Values snapshot) {
         std::unique_lock lock(mutex);
         pending = std::move(snapshot);
-#ifdef __EMSCRIPTEN__  // the browser build runs on one thread: the write happens now
-        WritePending(lock);
-#else
-        if (!thread.joinable()) thread = std::thread([this] { Run(); });
+        if (!thread.joinable() && !withoutThreads) {
+            try {
+                thread = std::thread([this] { Run(); });
+            } catch (const std::system_error&) {
+                withoutThreads = true;  // a platform without threads: write on the caller's
+            }
+        }
+        if (withoutThreads) {
+            WritePending(lock);
+            return;
+        }
         lock.unlock();
         wake.notify_all();
-#endif
     }
 
     bool Flush() {
@@ -412,7 +418,7 @@ private:
         }
     }
 
-    // Writes the queued snapshot with the lock let go meanwhile; `lock` holds `mutex` again after.
+    // Writes the queued snapshot; the lock is held on entry and on return, but not while writing.
     void WritePending(std::unique_lock<std::mutex>& lock) {
         PreferencesStore::Values snapshot = std::move(*pending);
         pending.reset();
@@ -436,6 +442,7 @@ private:
     std::optional<PreferencesStore::Values> pending;
     bool busy = false;
     bool stopping = false;
+    bool withoutThreads = false;
     bool lastWriteOk = true;
     bool failureNotice = false;
     bool failureNoticeGiven = false;
