@@ -13,7 +13,9 @@
 // between its last two steps (renderPose), for drawing.
 #include <cstdint>
 #include <memory>
+#if __has_include(<memory_resource>)
 #include <memory_resource>
+#endif
 #include <unordered_map>
 #include <functional>
 #include <vector>
@@ -123,8 +125,12 @@ private:
     std::vector<Joint*> joints;
     // Records of touching contacts; the pool reuses their memory, so contacts that begin and
     // end every step cost no allocation.
+#if __has_include(<memory_resource>)
     std::pmr::unsynchronized_pool_resource contactPool;
     std::pmr::unordered_map<b2Contact*, ContactRecord> touching{&contactPool};
+#else  // older libc++ (the web build's) has no pool resources
+    std::unordered_map<b2Contact*, ContactRecord> touching;
+#endif
     // Touching contacts in the order they began; ended ones are null until the next step.
     std::vector<b2Contact*> order;
     std::vector<ContactEvent> events, delivering;
