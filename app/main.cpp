@@ -117,6 +117,7 @@ int Run(const AppOptions& options) {
     }
     engine.Quit();
     engine::Preferences::Save();
+    engine::Preferences::Flush();
     NAnalytics::InstallSdk(nullptr);  // cancels a batch in flight; its events stay queued
     return 0;
 }
