@@ -466,6 +466,7 @@ void StuntsPurchaser::AnswerYes() {
     button->canMove = true;
     stunt->purchaseState(StuntPurchaseState::unlocked);
     _hoveredDropCell->SetStunt(*stunt);
+    UpdateStuntInfo(*stunt);  // the price goes: it is owned now
     if (button->notification) button->notification->SetActive(false);
     button->Play("onSelect");
     button->ReturnOnEquip();

@@ -100,6 +100,7 @@ TEST_F(StuntShopTest, BuyingByDropAsksOnceAndYesPaysOnceEquipsAndSaves) {
     EXPECT_EQ(Hud().stuntHotkeys[0]->stuntName(), "frontflip");
     EXPECT_EQ(Button("frontflip").state, StuntButtonState::idle_equiped);
     EXPECT_EQ(Shop().moneyText->text, "950$");
+    EXPECT_EQ(Shop().stuntInfoPrice->text, "");
 
     // An equipped stunt cannot be dragged out of the list again.
     DragStunt("frontflip", CellCenter(1));
