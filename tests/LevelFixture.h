@@ -3,6 +3,8 @@
 // executable (no window, no sound device) and an empty in-memory store.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "app/GameSystems.h"
 #include "app/Registration.h"
 #include "engine/core/Engine.h"
@@ -19,18 +21,14 @@
 class LevelFixture : public ::testing::Test {
 protected:
     // With a draw size the frames can be drawn (and saved) at that many pixels.
-    explicit LevelFixture(glm::ivec2 drawSize = {0, 0}) {
-        engine::Resources::SetRoots(GAME_CONTENT_DIR, GAME_GENERATED_DIR);
-        engine::Preferences::OpenInMemory();
-        StoreAdConsent(AdConsent::nonPersonalised);  // the consent form would cover the level
-        engine::Random::Seed(1);
-        RegisterAllComponents();
+    explicit LevelFixture(glm::ivec2 drawSize = {0, 0}) : drawSize(drawSize) { Boot(); }
+    // Starts over on a fresh engine (clocks at zero), seed and store, so the same input replays
+    // the same run frame for frame.
+    void Reboot() {
         GameEvents::UnregisterAllEvents();
-        Slowmotion::_instance = nullptr;
-        auto render = drawSize.x > 0 ? std::make_unique<engine::RenderSystem>(drawSize.x, drawSize.y) : nullptr;
-        systems = AddGameSystems(engine, std::move(render), engine::AudioOutput::none);
-        engine.buildList = engine::SceneBuilder::ReadBuildList();
-        engine.SetSceneFactory(engine::SceneBuilder::BuildScene);
+        std::destroy_at(&engine);
+        std::construct_at(&engine);
+        Boot();
     }
     ~LevelFixture() override { GameEvents::UnregisterAllEvents(); }
 
@@ -50,6 +48,23 @@ protected:
     }
     GameController& Level() { return *GameController::instance; }
 
+private:
+    void Boot() {
+        engine::Resources::SetRoots(GAME_CONTENT_DIR, GAME_GENERATED_DIR);
+        engine::Preferences::OpenInMemory();
+        StoreAdConsent(AdConsent::nonPersonalised);  // the consent form would cover the level
+        engine::Random::Seed(1);
+        RegisterAllComponents();
+        GameEvents::UnregisterAllEvents();
+        Slowmotion::_instance = nullptr;
+        auto render = drawSize.x > 0 ? std::make_unique<engine::RenderSystem>(drawSize.x, drawSize.y) : nullptr;
+        systems = AddGameSystems(engine, std::move(render), engine::AudioOutput::none);
+        engine.buildList = engine::SceneBuilder::ReadBuildList();
+        engine.SetSceneFactory(engine::SceneBuilder::BuildScene);
+    }
+    glm::ivec2 drawSize;
+
+protected:
     static constexpr double frame = 1.0 / 60;
     engine::Engine engine;
     GameSystems systems;
