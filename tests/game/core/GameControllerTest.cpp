@@ -141,14 +141,14 @@ TEST_F(GameControllerTest, DelayedCommandOfALeftLevelNeverRuns) {
 
 TEST_F(GameControllerTest, NextLevelWritesCurrentLevelAndLoadsItsScene) {
     Load("KillerLevel_0");
-    Preferences::SetString("currentLevel", "Killer_4");  // the last killer level shipped so far
+    Preferences::SetString("currentLevel", "Killer_19");  // the last killer level
     engine::LogCapture log;
     Controller().NextLevel();
-    EXPECT_EQ(Preferences::GetString("currentLevel"), "Killer_5");
+    EXPECT_EQ(Preferences::GetString("currentLevel"), "Killer_20");
     engine.Frame(frame);
-    bool triedLevel5 = false;
-    for (auto& line : log.Lines()) triedLevel5 |= line.text.find("KillerLevel_5.json") != std::string::npos;
-    EXPECT_TRUE(triedLevel5);
+    bool triedLevel20 = false;
+    for (auto& line : log.Lines()) triedLevel20 |= line.text.find("KillerLevel_20.json") != std::string::npos;
+    EXPECT_TRUE(triedLevel20);
     EXPECT_EQ(engine.ActiveScene().name, "KillerLevel_0") << "a missing scene keeps the current one";
 }
 
