@@ -179,6 +179,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LevelRun{9, 6, 0, {0.65f, 0.55f, 1.0f}}, LevelRun{10, 6, 0, {0.75f, 0.55f, 0.7f}},
                       LevelRun{11, 6, 0, {0.7f, 0.6f, 0.65f}}, LevelRun{12, 6, 0, {0.75f, 1.0f}},
                       LevelRun{13, 7, 0, {0.75f, 0.55f}}, LevelRun{14, 7, 0, {0.8f, 0.6f, 0.65f, 0.8f, 0.65f}},
+                      LevelRun{14, 7, 2, {0.8f, 0.75f, 0.65f}},
                       LevelRun{15, 7, 0, {0.95f, 0.75f}}, LevelRun{16, 8, 0, {0.9f, 0.95f, 0.85f, 0.9f, 0.65f}},
                       LevelRun{17, 8, 0, {0.6f, 0.85f, 0.6f}}, LevelRun{18, 8, 0, {0.95f, 0.7f}},
                       LevelRun{19, 8, 0, {0.7f, 0.7f, 1.0f, 1.0f}}),
