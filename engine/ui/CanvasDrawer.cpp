@@ -43,18 +43,16 @@ bool ClipQuad(Quad& corners, Quad& uvs, const std::optional<Rect>& clip) {
     }
     if (high.x <= clip->min.x || low.x >= clip->max.x || high.y <= clip->min.y || low.y >= clip->max.y) return false;
     if (clip->Contains(low) && clip->Contains(high)) return true;
-    glm::vec2 a = corners[1] - corners[0], b = corners[3] - corners[0];
+    const Quad from = corners, fromUvs = uvs;
+    glm::vec2 a = from[1] - from[0], b = from[3] - from[0];
     float det = a.x * b.y - a.y * b.x;
     if (std::abs(det) < 1e-6f) return false;
-    Quad clippedUvs;
     for (size_t k = 0; k < 4; ++k) {
-        glm::vec2 p = glm::clamp(corners[k], clip->min, clip->max);
-        glm::vec2 d = p - corners[0];
+        corners[k] = glm::clamp(from[k], clip->min, clip->max);
+        glm::vec2 d = corners[k] - from[0];
         float s = (d.x * b.y - d.y * b.x) / det, t = (a.x * d.y - a.y * d.x) / det;
-        clippedUvs[k] = uvs[0] + s * (uvs[1] - uvs[0]) + t * (uvs[3] - uvs[0]);
-        corners[k] = p;
+        uvs[k] = fromUvs[0] + s * (fromUvs[1] - fromUvs[0]) + t * (fromUvs[3] - fromUvs[0]);
     }
-    uvs = clippedUvs;
     return true;
 }
 
