@@ -188,6 +188,7 @@ void WeaponsMenu::LoadWeaponInfo(int32_t slotID) {
 
 void WeaponsMenu::SelectWeapon(int32_t slotID) {
     if (slotID == currentSelectedWeaponID || !Valid(slotID)) return;
+    SoundManager::PlaySound(SoundManager::clickSoundPreset());
     currentSelectedWeaponID = slotID;
     if (weapons[static_cast<size_t>(slotID)].owned()) currentEquipedWeaponID(slotID);
     UpdateButtons();
