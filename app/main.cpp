@@ -2,6 +2,7 @@
 // and runs the frame loop (in a window, or headless for tests and scripted runs).
 #include <chrono>
 #include <cstdio>
+#include <map>
 
 #include "app/AppOptions.h"
 #include "app/GameSystems.h"
@@ -85,7 +86,14 @@ int Run(const AppOptions& options) {
         windowed ? std::make_unique<engine::RenderSystem>(window.Handle())
                  : std::make_unique<engine::RenderSystem>(options.width, options.height),
         options.headless ? engine::AudioOutput::none : engine::AudioOutput::device);
-    if (!options.inputFile.empty()) systems.input->SetScript(engine::InputScript::Load(options.inputFile));
+    std::map<long, double> frameTimes;  // a recorded run's, which replace the clock's
+    if (!options.inputFile.empty()) {
+        engine::InputScript script = engine::InputScript::Load(options.inputFile);
+        frameTimes = script.FrameTimes();
+        systems.input->SetScript(std::move(script));
+    }
+    engine::InputRecorder recorder;
+    if (!options.recordFile.empty()) systems.input->SetRecorder(&recorder);
     engine::RenderSystem* render = systems.render;
     engine::PhysicsWorld* physics = systems.physics;
     auto* overlay = engine.AddSystem(std::make_unique<engine::DebugOverlay>());  // over everything drawn before it
@@ -99,7 +107,9 @@ int Run(const AppOptions& options) {
 
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
-    for (long frame = 1; options.frames < 0 || frame <= options.frames; ++frame) {
+    // A recording replays to its last recorded frame unless told otherwise.
+    long frames = options.frames < 0 && !frameTimes.empty() ? frameTimes.rbegin()->first : options.frames;
+    for (long frame = 1; frames < 0 || frame <= frames; ++frame) {
         double dt = 1.0 / 60;
         if (options.dt) {
             dt = *options.dt;
@@ -108,6 +118,8 @@ int Run(const AppOptions& options) {
             dt = std::chrono::duration<double>(now - last).count();
             last = now;
         }
+        if (auto recorded = frameTimes.find(frame); recorded != frameTimes.end()) dt = recorded->second;
+        if (!options.recordFile.empty()) recorder.FrameTime(frame, dt);
         render->SetDrawing(windowed || WantsScreenshot(options, frame));
         engine.Frame(dt);
         SaveScreenshots(options, *render, frame);
@@ -115,7 +127,9 @@ int Run(const AppOptions& options) {
         if (windowed) window.Pace(render->Vsync());
         if (engine.QuitRequested()) break;
     }
+    if (options.poseHash) std::printf("pose hash %016llx\n", static_cast<unsigned long long>(physics->PoseHash()));
     engine.Quit();
+    if (!options.recordFile.empty()) recorder.Save(options.recordFile);
     engine::Preferences::Save();
     NAnalytics::InstallSdk(nullptr);  // cancels a batch in flight; its events stay queued
     return 0;

@@ -73,6 +73,10 @@ public:
     enum class ShapeKind { staticShape, body, trigger, joint };
     void ForEachOutline(const std::function<void(const std::vector<glm::vec2>&, ShapeKind)>& visit);
 
+    // A hash of every body's position, angle and velocities, bit for bit: two runs that end
+    // with the same hash ended in the same state.
+    uint64_t PoseHash() const;
+
     b2World& World() { return *world; }
     b2Body* GroundBody() { return ground; }
     const std::vector<Rigidbody*>& Bodies() const { return bodies; }
