@@ -38,7 +38,7 @@ AppOptions ParseOptions(const std::vector<std::string>& args) {
                 options.error = "--frames takes a whole number";
         } else if (flag == "--dt") {
             double seconds = 0;
-            if (auto* v = value(); v && (!ParseNumber(*v, seconds) || seconds <= 0 || seconds > 1))
+            if (auto* v = value(); v && (!ParseNumber(*v, seconds) || !(seconds > 0 && seconds <= 1)))
                 options.error = "--dt takes seconds between 0 and 1";
             else
                 options.dt = seconds;

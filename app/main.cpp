@@ -131,6 +131,7 @@ int Run(const AppOptions& options) {
     engine.Quit();
     if (!options.recordFile.empty()) recorder.Save(options.recordFile);
     engine::Preferences::Save();
+    engine::Preferences::Flush();
     NAnalytics::InstallSdk(nullptr);  // cancels a batch in flight; its events stay queued
     return 0;
 }

@@ -53,17 +53,13 @@ void Print(const std::string& name, const Phase& p) {
     std::printf("%s_bare_step_ms: %.4f\n", name.c_str(), p.bareMs);
 }
 
-}  // namespace
-
-int main() {
-    engine::Resources::SetRoots(GAME_CONTENT_DIR, GAME_GENERATED_DIR);
-    engine::Preferences::OpenInMemory();
-    engine::Log::SetEchoToStderr(false);
+void Run(bool draw) {
     engine::Random::Seed(1);
-    RegisterAllComponents();
     GameEvents::UnregisterAllEvents();
     engine::Engine engine;
     auto systems = AddGameSystems(engine, std::make_unique<engine::RenderSystem>(1280, 720), engine::AudioOutput::none);
+    systems.render->SetDrawing(draw);
+    const std::string prefix = draw ? "" : "undrawn_";
     engine::SceneObject* camera = engine.CreateObject("Main Camera");
     camera->transform.localPosition = {18, 4, -10};
     camera->AddComponent<engine::Camera>()->orthographicSize = 12;
@@ -83,7 +79,7 @@ int main() {
     engine.Frame(dt);
     for (Rope* rope : engine.FindObjectsOfType<Rope>()) rope->ActivateRope();
     Measure(engine, *systems.physics, 60);  // ropes fall into their swing
-    Print("before_blast", Measure(engine, *systems.physics, 120));
+    Print(prefix + "before_blast", Measure(engine, *systems.physics, 120));
     Phase chain;
     {
         auto start = Clock::now();
@@ -93,10 +89,21 @@ int main() {
         chain.frameMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         chain.bareMs = (systems.physics->Stats().simulationSeconds - before.simulationSeconds) * 1000;
     }
-    Print("chain", chain);
+    Print(prefix + "chain", chain);
     int particles = 0;
     for (auto* s : engine.FindObjectsOfType<engine::ParticleSystem>()) particles += s->ParticleCount();
-    std::printf("chain_particles: %d\n", particles);
-    Print("explosions", Measure(engine, *systems.physics, 40));
+    if (draw) std::printf("chain_particles: %d\n", particles);
+    Print(prefix + "explosions", Measure(engine, *systems.physics, 40));
+}
+
+}  // namespace
+
+int main() {
+    engine::Resources::SetRoots(GAME_CONTENT_DIR, GAME_GENERATED_DIR);
+    engine::Preferences::OpenInMemory();
+    engine::Log::SetEchoToStderr(false);
+    RegisterAllComponents();
+    Run(true);
+    Run(false);
     return 0;
 }

@@ -9,6 +9,9 @@
 namespace engine {
 namespace {
 
+constexpr float kMinimumDuration = 0.001f;
+constexpr float kMaximumDuration = 100000.0f;
+
 bool ReadCurves(const Json& list, std::vector<CurveBinding>& out, LoadContext& c) {
     if (!list.is_array()) {
         c.Fail(c.path, "expected an array of curves");
@@ -86,12 +89,17 @@ std::shared_ptr<AnimationClip> AnimationClip::FromJson(const Json& json, const s
         else if (key == "events") ReadField(value, clip->events, c);
         else c.Fail(key, "unknown field '" + key + "'");
     }
+    if (!json.contains("duration"))
+        for (const CurveBinding& binding : clip->curves) clip->duration = std::max(clip->duration, binding.curve.EndTime());
+    // A clip of no length holds its pose; anything shorter than a millisecond is a mistake that
+    // would loop thousands of times a frame.
+    if (!c.Failed() && clip->duration != 0 && !(clip->duration >= kMinimumDuration && clip->duration <= kMaximumDuration)) {
+        c.Fail("duration", "must be 0 or between 0.001 and 100000 seconds");
+    }
     if (c.Failed()) {
         for (const std::string& error : c.Errors()) Log::Error(error);
         return nullptr;
     }
-    if (!json.contains("duration"))
-        for (const CurveBinding& binding : clip->curves) clip->duration = std::max(clip->duration, binding.curve.EndTime());
     std::stable_sort(clip->events.begin(), clip->events.end(),
                      [](const AnimationEvent& a, const AnimationEvent& b) { return a.time < b.time; });
     return clip;
@@ -110,7 +118,12 @@ std::shared_ptr<AnimationClip> AssetLoader<AnimationClip>::Load(const std::strin
             Log::Error("Animation clip is not valid JSON: " + path);
             return nullptr;
         }
-        return AnimationClip::FromJson(json, path);
+        try {
+            return AnimationClip::FromJson(json, path);
+        } catch (const std::exception& e) {  // a check missed: the clip is refused, the game goes on
+            Log::Error(path + ": unexpected value: " + e.what());
+            return nullptr;
+        }
     });
 }
 

@@ -81,8 +81,9 @@ float AnimationCurve::Evaluate(float time) const {
         float length = end - start;
         time = start + (time - start) - std::floor((time - start) / length) * length;
     }
-    if (time <= start) return keys.front().value;
-    if (time >= end) return keys.back().value;
+    // Written so that NaN (and an infinity the wrap made NaN) lands on the first key.
+    if (!(time > start)) return keys.front().value;
+    if (!(time < end)) return keys.back().value;
     auto next = std::upper_bound(keys.begin(), keys.end(), time,
                                  [](float t, const Keyframe& key) { return t < key.time; });
     return Hermite(*(next - 1), *next, time);

@@ -365,11 +365,13 @@ void Animator::CollectEvents(const AnimationClip& clip, double from, double to, 
         return;
     }
     double length = clip.duration;
-    double first = std::floor(from / length), last = std::floor(to / length);
-    last = std::min(last, first + kMaxPassesPerStep);
-    for (double pass = first; pass <= last; ++pass)
+    const double first = std::floor(from / length);
+    // Counted in whole passes: stepping a huge double by one would never reach its end.
+    const double span = std::floor(to / length) - first;
+    const int passCount = span > 0 ? static_cast<int>(std::min(span, double(kMaxPassesPerStep))) : 0;
+    for (int pass = 0; pass <= passCount; ++pass)
         for (const AnimationEvent& e : clip.events)
-            if (passes(pass * length + e.time)) pendingEvents.push_back(&e);
+            if (passes((first + pass) * length + e.time)) pendingEvents.push_back(&e);
 }
 
 glm::vec2 Animator::RootDelta(int layer, const Playing& playing, double from, double to) const {

@@ -49,7 +49,12 @@ std::shared_ptr<AnimatorController> AssetLoader<AnimatorController>::Load(const 
             Log::Error("Animator controller is not valid JSON: " + path);
             return nullptr;
         }
-        return AnimatorController::FromJson(json, path);
+        try {
+            return AnimatorController::FromJson(json, path);
+        } catch (const std::exception& e) {  // a check missed: the controller is refused, the game goes on
+            Log::Error(path + ": unexpected value: " + e.what());
+            return nullptr;
+        }
     });
 }
 

@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <mutex>
 
 namespace engine {
 namespace {
 
 bool echoToStderr = true;
+// Lines may come from a worker thread (the preferences writer).
+std::mutex writeMutex;
 std::vector<LogCapture*>& Captures() {
     static std::vector<LogCapture*> captures;
     return captures;
@@ -24,6 +27,7 @@ const char* Prefix(LogLevel level) {
 }  // namespace
 
 void Log::Write(LogLevel level, std::string_view text) {
+    std::lock_guard lock(writeMutex);
     for (LogCapture* capture : Captures()) capture->lines.push_back({level, std::string(text)});
     if (echoToStderr) {
         std::fprintf(stderr, "%s%.*s\n", Prefix(level), static_cast<int>(text.size()), text.data());

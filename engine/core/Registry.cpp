@@ -26,7 +26,7 @@ bool ReadFloats(const Json& v, float* out, size_t count, LoadContext& c) {
             c.Fail(c.path, "expected numbers");
             return false;
         }
-        out[i] = v[i].get<float>();
+        if (!ReadField(v[i], out[i], c)) return false;
     }
     return true;
 }

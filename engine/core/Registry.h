@@ -9,7 +9,10 @@
 //   };
 //   engine::ComponentRegistry::Register<Saw>("Saw");
 #include <array>
+#include <cmath>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -48,9 +51,19 @@ public:
     SceneObject* ResolveObject(const std::string& reference, SceneObject* relativeRoot) const;
     std::string path;  // of the value being read, for messages
 
+    // Storage that deferred steps may still point into (a list read twice: a template's, then
+    // a scene's override) lives until the context ends, so those steps never write freed memory.
+    void Retire(std::shared_ptr<void> storage) { retired.push_back(std::move(storage)); }
+
+    // Guards of one load: templates on the include path, nesting depth, objects made.
+    std::vector<std::string> includePath;
+    int nesting = 0;
+    int objectsMade = 0;
+
 private:
     std::vector<std::string> errors;
     std::vector<std::function<void(LoadContext&)>> deferred;
+    std::vector<std::shared_ptr<void>> retired;
 };
 
 // Enumerations read by name: specialise with a table of {name, value}.
@@ -262,6 +275,8 @@ struct FieldCodec<TemplateRef> {
     static bool Read(const Json& v, TemplateRef& out, LoadContext& c);
 };
 
+// Numbers must be finite and fit the member: a float within its range, an integer a whole
+// number within its type (a float-to-int conversion out of range is undefined behaviour).
 template <class N>
 struct FieldCodec<N, std::enable_if_t<std::is_arithmetic_v<N> && !std::is_same_v<N, bool>>> {
     static bool Read(const Json& v, N& out, LoadContext& c) {
@@ -269,7 +284,41 @@ struct FieldCodec<N, std::enable_if_t<std::is_arithmetic_v<N> && !std::is_same_v
             c.Fail(c.path, "expected a number");
             return false;
         }
-        out = v.get<N>();
+        if constexpr (std::is_floating_point_v<N>) {
+            const double number = v.get<double>();
+            if (!(std::fabs(number) <= static_cast<double>(std::numeric_limits<N>::max()))) {
+                c.Fail(c.path, "number out of range");
+                return false;
+            }
+            out = static_cast<N>(number);
+        } else {
+            const auto low = static_cast<double>(std::numeric_limits<N>::lowest());
+            const auto high = static_cast<double>(std::numeric_limits<N>::max());
+            const double number = v.get<double>();
+            const bool whole = v.is_number_integer() || std::trunc(number) == number;
+            if (!whole || !(number >= low && number <= high) || !FitsExactly(v)) {
+                c.Fail(c.path, "expected a whole number from " + std::to_string(std::numeric_limits<N>::lowest()) +
+                                   " to " + std::to_string(std::numeric_limits<N>::max()));
+                return false;
+            }
+            out = v.is_number_integer() ? v.get<N>() : static_cast<N>(number);
+        }
+        return true;
+    }
+
+private:
+    // Doubles round 64-bit limits: compare integers as integers.
+    static bool FitsExactly(const Json& v) {
+        if (v.is_number_unsigned()) return v.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<N>::max());
+        if (v.is_number_integer()) {
+            const int64_t number = v.get<int64_t>();
+            if constexpr (std::is_unsigned_v<N>) {
+                return number >= 0 && static_cast<uint64_t>(number) <= static_cast<uint64_t>(std::numeric_limits<N>::max());
+            } else {
+                return number >= static_cast<int64_t>(std::numeric_limits<N>::lowest()) &&
+                       number <= static_cast<int64_t>(std::numeric_limits<N>::max());
+            }
+        }
         return true;
     }
 };
@@ -287,8 +336,11 @@ struct FieldCodec<E, std::enable_if_t<NamedEnum<E>>> {
             return false;
         }
         if (v.is_number_integer()) {
-            out = static_cast<E>(v.get<int>());
-            return true;
+            for (auto& [name, value] : EnumNames<E>::values)
+                if (v == static_cast<int64_t>(value)) {
+                    out = value;
+                    return true;
+                }
         }
         c.Fail(c.path, "expected an enumeration name");
         return false;
@@ -302,8 +354,11 @@ struct FieldCodec<std::vector<T>> {
             c.Fail(c.path, "expected an array");
             return false;
         }
+        // Deferred references point into the elements: the old ones stay alive until the load
+        // ends, and the new ones never move (reserved at once).
+        if (!out.empty()) c.Retire(std::make_shared<std::vector<T>>(std::move(out)));
         out.clear();
-        out.reserve(v.size());  // deferred references point into the elements: no reallocation
+        out.reserve(v.size());
         bool ok = true;
         std::string saved = c.path;
         for (size_t i = 0; i < v.size(); ++i) {

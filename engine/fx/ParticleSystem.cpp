@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 
-#include "engine/core/Random.h"
 #include "engine/fx/ParticleSystems.h"
 #include "engine/render/RenderSystem.h"
 
@@ -20,9 +20,20 @@ glm::vec2 Rotate(glm::vec2 v, float degrees) {
 
 Color Multiply(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
+std::mt19937& Stream() {
+    static std::mt19937 stream(20261223u);
+    return stream;
+}
+float Range(float min, float max) { return min + (max - min) * std::uniform_real_distribution<float>(0, 1)(Stream()); }
+int Range(int min, int maxExclusive) {
+    return maxExclusive <= min ? min : std::uniform_int_distribution<int>(min, maxExclusive - 1)(Stream());
+}
+
 }  // namespace
 
-float MinMaxFloat::Pick() const { return min == max ? min : Random::Range(min, max); }
+float EffectRandom(float min, float max) { return Range(min, max); }
+
+float MinMaxFloat::Pick() const { return min == max ? min : Range(min, max); }
 
 bool FieldCodec<MinMaxFloat>::Read(const Json& v, MinMaxFloat& out, LoadContext& c) {
     if (v.is_number()) {
@@ -98,7 +109,7 @@ void ParticleSystem::RunBursts() {
         const ParticleBurst& burst = emission.bursts[i];
         int& done = burstCyclesDone[i];
         while (done < burst.cycles && burst.time + static_cast<float>(done) * burst.interval <= cycleTime) {
-            Emit(Random::Range(burst.minCount, std::max(burst.minCount, burst.maxCount) + 1));
+            Emit(Range(burst.minCount, std::max(burst.minCount, burst.maxCount) + 1));
             ++done;
         }
     }
@@ -125,15 +136,15 @@ ParticleSystem::Particle ParticleSystem::Spawn() const {
     glm::vec2 position(0), direction(0, 1);
     switch (shape.shape) {
         case ParticleShape::cone:
-            position = {Random::Range(-1.0f, 1.0f) * shape.radius, 0};
-            direction = Rotate(direction, Random::Range(-shape.angle, shape.angle));
+            position = {Range(-1.0f, 1.0f) * shape.radius, 0};
+            direction = Rotate(direction, Range(-shape.angle, shape.angle));
             break;
         case ParticleShape::circle:
-            direction = Rotate({1, 0}, Random::Range(0.0f, shape.arc));
-            position = direction * shape.radius * std::sqrt(Random::Value());
+            direction = Rotate({1, 0}, Range(0.0f, shape.arc));
+            position = direction * shape.radius * std::sqrt(Range(0.0f, 1.0f));
             break;
         case ParticleShape::edge:
-            position = {Random::Range(-shape.radius, shape.radius), 0};
+            position = {Range(-shape.radius, shape.radius), 0};
             break;
     }
     Particle p;

@@ -33,6 +33,10 @@ namespace engine {
 
 class RenderSystem;
 
+// A value in [min, max) from the effects' own random stream: how many particles fly, or where a
+// burst turns, never shifts the game's seeded sequence (and with it a scripted run's outcome).
+float EffectRandom(float min, float max);
+
 // A start value drawn uniformly between two bounds for each particle.
 struct MinMaxFloat {
     float min = 0, max = 0;

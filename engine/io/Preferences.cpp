@@ -2,18 +2,43 @@
 
 #include <SDL.h>
 
+#include <cmath>
+#include <set>
+#include <sstream>
+
 #include "engine/core/Log.h"
 
 namespace engine {
 
-PreferencesStore& Preferences::Store() {
-    static PreferencesStore store;
+namespace {
+
+std::unique_ptr<PreferencesStore>& Current() {
+    static std::unique_ptr<PreferencesStore> store = std::make_unique<PreferencesStore>();
     return store;
 }
 
-void Preferences::Open(const std::filesystem::path& folder) { Store() = PreferencesStore(folder / "prefs.json"); }
+std::set<std::string, std::less<>>& KeysWarnedOutOfRange() {
+    static std::set<std::string, std::less<>> keys;
+    return keys;
+}
 
-void Preferences::OpenInMemory() { Store() = PreferencesStore(); }
+}  // namespace
+
+PreferencesStore& Preferences::Store() { return *Current(); }
+
+// The old store finishes its saves and lets go of its folder before the new one opens it.
+void Preferences::Replace(std::unique_ptr<PreferencesStore> store) {
+    Current().reset();
+    Current() = std::move(store);
+    KeysWarnedOutOfRange().clear();
+}
+
+void Preferences::Open(const std::filesystem::path& folder) {
+    Current().reset();
+    Replace(std::make_unique<PreferencesStore>(folder / "prefs.json"));
+}
+
+void Preferences::OpenInMemory() { Replace(std::make_unique<PreferencesStore>()); }
 
 std::filesystem::path Preferences::DefaultFolder() {
     char* path = SDL_GetPrefPath("Velkor", "RagdollGame");
@@ -29,6 +54,18 @@ std::filesystem::path Preferences::DefaultFolder() {
 
 int32_t Preferences::GetInt(std::string_view key, int32_t defaultValue) { return Store().GetInt(key, defaultValue); }
 float Preferences::GetFloat(std::string_view key, float defaultValue) { return Store().GetFloat(key, defaultValue); }
+float Preferences::GetFloatInRange(std::string_view key, float defaultValue, float minimum, float maximum) {
+    const float value = Store().GetFloat(key, defaultValue);
+    if (std::isfinite(value) && value >= minimum && value <= maximum) return value;
+    if (KeysWarnedOutOfRange().emplace(key).second) {
+        std::ostringstream text;
+        text << "Preferences: key \"" << key << "\" holds " << value << ", outside " << minimum << ".." << maximum
+             << "; using " << defaultValue;
+        Log::Warning(text.str());
+    }
+    return defaultValue;
+}
+
 std::string Preferences::GetString(std::string_view key, std::string defaultValue) {
     return Store().GetString(key, std::move(defaultValue));
 }
@@ -39,5 +76,7 @@ bool Preferences::HasKey(std::string_view key) { return Store().HasKey(key); }
 void Preferences::DeleteKey(std::string_view key) { Store().DeleteKey(key); }
 void Preferences::DeleteAll() { Store().DeleteAll(); }
 bool Preferences::Save() { return Store().Save(); }
+bool Preferences::Flush() { return Store().Flush(); }
+bool Preferences::TakeSaveFailureNotice() { return Store().TakeSaveFailureNotice(); }
 
 }  // namespace engine

@@ -1,15 +1,23 @@
 #include "engine/io/PreferencesStore.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cfloat>
 #include <cmath>
+#include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <system_error>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "engine/core/Log.h"
 
@@ -27,13 +35,100 @@ namespace {
 constexpr const char* intsSection = "ints";
 constexpr const char* floatsSection = "floats";
 constexpr const char* stringsSection = "strings";
+constexpr const char* replacementCharacter = "\xEF\xBF\xBD";
 
 std::string Describe(const std::string& what, int error) { return what + ": " + std::strerror(error); }
 
-// Beside the file, so the final rename stays within one filesystem.
-fs::path TempPathFor(const fs::path& file) { return file.string() + ".tmp"; }
+// Temporary files sit beside the file, so the final rename stays within one filesystem.
+std::string TempPrefixFor(const fs::path& file) { return file.filename().string() + ".tmp"; }
 
 fs::path FolderOf(const fs::path& file) { return file.has_parent_path() ? file.parent_path() : fs::path("."); }
+
+bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+
+// The length of the valid UTF-8 sequence at `at`, or 0 when the bytes there are not one.
+size_t Utf8SequenceLength(std::string_view text, size_t at) {
+    const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(at);
+    if (lead < 0x80) return 1;
+    size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0) low = 0xA0;
+        if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;
+    } else {
+        return 0;
+    }
+    if (at + length > text.size() || byte(at + 1) < low || byte(at + 1) > high) return 0;
+    for (size_t i = 2; i < length; ++i)
+        if (!IsContinuation(byte(at + i))) return 0;
+    return length;
+}
+
+// The text with every byte that is not part of valid UTF-8 replaced by U+FFFD.
+std::string ValidUtf8(std::string_view text) {
+    std::string result;
+    result.reserve(text.size());
+    for (size_t at = 0; at < text.size();) {
+        const size_t length = Utf8SequenceLength(text, at);
+        if (length == 0) {
+            result += replacementCharacter;
+            ++at;
+        } else {
+            result.append(text, at, length);
+            at += length;
+        }
+    }
+    return result;
+}
+
+bool IsBareTokenChar(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '+' || c == '.';
+}
+
+// A bare word of the file: numbers that no float holds (1e400) and NaN or Infinity literals
+// become null, so that one bad value costs its key only; anything else stays for the parser.
+std::string RepairToken(const std::string& token) {
+    if (token == "true" || token == "false" || token == "null") return token;
+    char* end = nullptr;
+    const double number = std::strtod(token.c_str(), &end);
+    const bool whole = end == token.c_str() + token.size() && token.find_first_of("xXpP") == std::string::npos;
+    if (whole && !std::isfinite(number)) return "null";
+    return token;
+}
+
+// Mends what must not cost the whole store: bytes that are not UTF-8 inside strings and
+// numbers out of every range. The result goes to the JSON parser, which judges the rest.
+std::string RepairText(const std::string& text) {
+    std::string result;
+    result.reserve(text.size());
+    for (size_t at = 0; at < text.size();) {
+        if (text[at] == '"') {
+            size_t end = at + 1;
+            while (end < text.size() && text[end] != '"') end += text[end] == '\\' ? 2 : 1;
+            end = std::min(end, text.size());
+            result += '"';
+            result += ValidUtf8(std::string_view(text).substr(at + 1, end - at - 1));
+            if (end < text.size()) result += '"';
+            at = end + 1;
+        } else if (IsBareTokenChar(text[at])) {
+            size_t end = at;
+            while (end < text.size() && IsBareTokenChar(text[end])) ++end;
+            result += RepairToken(text.substr(at, end - at));
+            at = end;
+        } else {
+            result += text[at++];
+        }
+    }
+    return result;
+}
 
 json EncodeFloat(float value) {
     if (std::isnan(value)) return "nan";
@@ -53,15 +148,25 @@ std::optional<float> DecodeFloat(const json& value) {
     return std::nullopt;
 }
 
+// Whole numbers in range, also when written with a fraction part of zero (5000.0).
 std::optional<int32_t> DecodeInt(const json& value) {
+    if (!value.is_number()) return std::nullopt;
     if (value.is_number_unsigned()) {
         const uint64_t number = value.get<uint64_t>();
         if (number <= static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) return static_cast<int32_t>(number);
-    } else if (value.is_number_integer()) {
+        return std::nullopt;
+    }
+    if (value.is_number_integer()) {
         const int64_t number = value.get<int64_t>();
         if (number >= std::numeric_limits<int32_t>::min() && number <= std::numeric_limits<int32_t>::max()) {
             return static_cast<int32_t>(number);
         }
+        return std::nullopt;
+    }
+    const double number = value.get<double>();
+    if (number >= std::numeric_limits<int32_t>::min() && number <= std::numeric_limits<int32_t>::max() &&
+        std::trunc(number) == number) {
+        return static_cast<int32_t>(number);
     }
     return std::nullopt;
 }
@@ -73,44 +178,57 @@ std::optional<PreferencesStore::Value> DecodeValue(const std::string& section, c
     return std::nullopt;
 }
 
-// The values of a file's text, or nullopt with the reason in `reason`.
-std::optional<PreferencesStore::Values> Decode(const std::string& text, std::string& reason) {
-    json document;
-    try {
-        document = json::parse(text);
-    } catch (const json::exception& error) {
-        reason = error.what();
-        return std::nullopt;
-    }
-    if (!document.is_object()) {
-        reason = "the top level is not an object";
-        return std::nullopt;
-    }
-    PreferencesStore::Values values;
-    for (const auto& [section, entries] : document.items()) {
-        if (section != intsSection && section != floatsSection && section != stringsSection) {
-            reason = "unknown section \"" + section + "\"";
-            return std::nullopt;
-        }
-        if (!entries.is_object()) {
-            reason = "section \"" + section + "\" is not an object";
-            return std::nullopt;
-        }
-        for (const auto& [key, entry] : entries.items()) {
-            std::optional<PreferencesStore::Value> value = DecodeValue(section, entry);
-            if (!value) {
-                reason = "key \"" + key + "\" holds a value that is not of section \"" + section + "\"";
-                return std::nullopt;
-            }
-            if (!values.emplace(key, std::move(*value)).second) {
-                reason = "key \"" + key + "\" appears in two sections";
-                return std::nullopt;
-            }
+struct Decoded {
+    std::optional<PreferencesStore::Values> values;  // nullopt when the text is not a store at all
+    std::string reason;
+    std::vector<std::string> warnings;  // one per section or key that was dropped
+};
+
+void DecodeSection(const std::string& section, const json& entries, Decoded& decoded) {
+    for (const auto& [key, entry] : entries.items()) {
+        std::optional<PreferencesStore::Value> value = DecodeValue(section, entry);
+        if (!value) {
+            decoded.warnings.push_back("key \"" + key + "\" holds " + entry.dump(-1, ' ', false, json::error_handler_t::replace) +
+                                       ", which is not a value of section \"" + section + "\"");
+        } else if (!decoded.values->emplace(key, std::move(*value)).second) {
+            decoded.warnings.push_back("key \"" + key + "\" appears in two sections; kept the first");
         }
     }
-    return values;
 }
 
+Decoded Decode(const std::string& text) {
+    Decoded decoded;
+    json document;
+    try {
+        document = json::parse(RepairText(text));
+    } catch (const json::exception& error) {
+        decoded.reason = error.what();
+        return decoded;
+    }
+    if (!document.is_object()) {
+        decoded.reason = "the top level is not an object";
+        return decoded;
+    }
+    decoded.values.emplace();
+    // Sections in a fixed order, so the key kept from two sections does not depend on the file.
+    for (const char* section : {intsSection, floatsSection, stringsSection}) {
+        const auto found = document.find(section);
+        if (found == document.end()) continue;
+        if (found->is_object()) {
+            DecodeSection(section, *found, decoded);
+        } else {
+            decoded.warnings.push_back(std::string("section \"") + section + "\" is not an object");
+        }
+    }
+    for (const auto& [section, entries] : document.items()) {
+        if (section != intsSection && section != floatsSection && section != stringsSection) {
+            decoded.warnings.push_back("unknown section \"" + section + "\"");
+        }
+    }
+    return decoded;
+}
+
+// Keys and strings are valid UTF-8 by now (see ValuesToWrite).
 std::string Encode(const PreferencesStore::Values& values) {
     json document = {{intsSection, json::object()}, {floatsSection, json::object()}, {stringsSection, json::object()}};
     for (const auto& [key, value] : values) {
@@ -118,22 +236,22 @@ std::string Encode(const PreferencesStore::Values& values) {
         if (const auto* number = std::get_if<float>(&value)) document[floatsSection][key] = EncodeFloat(*number);
         if (const auto* text = std::get_if<std::string>(&value)) document[stringsSection][key] = *text;
     }
-    // Bytes that are not UTF-8 cannot be written as JSON; they become U+FFFD instead of failing the save.
     return document.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
 }
 
 struct FileRead {
     bool exists = false;
+    std::string openError;  // the file is there but could not be opened
+    std::string readError;  // it was opened but could not be read whole
     std::string text;
-    std::string error;  // empty when the whole file was read
 };
 
 FileRead ReadFile(const fs::path& file) {
     FileRead result;
     const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        result.exists = errno != ENOENT;
-        if (result.exists) result.error = Describe("opening it", errno);
+        result.exists = errno != ENOENT && errno != ENOTDIR;  // ENOTDIR: a file stands where a folder would
+        if (result.exists) result.openError = std::strerror(errno);
         return result;
     }
     result.exists = true;
@@ -145,7 +263,7 @@ FileRead ReadFile(const fs::path& file) {
         } else if (count == 0) {
             break;
         } else if (errno != EINTR) {
-            result.error = Describe("reading it", errno);
+            result.readError = Describe("reading it", errno);
             break;
         }
     }
@@ -177,26 +295,27 @@ std::string SyncFolder(const fs::path& folder) {
     return error;
 }
 
-// Writes a temporary file, flushes it and renames it over `file`, so that `file` holds either its
-// old or its new content at every moment. Returns the reason of a failure, or an empty string.
+// Writes a temporary file of its own (two savers never share one), flushes it and renames it
+// over `file`, so that `file` holds either its old or its new content at every moment.
+// Returns the reason of a failure, or an empty string.
 std::string WriteAtomically(const fs::path& file, const std::string& text) {
     const fs::path folder = FolderOf(file);
     std::error_code code;
     fs::create_directories(folder, code);
     if (code) return "creating folder " + folder.string() + ": " + code.message();
 
-    const fs::path temp = TempPathFor(file);
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return Describe("creating " + temp.string(), errno);
+    std::string temp = (folder / (TempPrefixFor(file) + "-XXXXXX")).string();
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) return Describe("creating " + temp, errno);
     std::string error;
     if (!WriteAll(fd, text)) {
-        error = Describe("writing " + temp.string(), errno);
+        error = Describe("writing " + temp, errno);
     } else if (::fsync(fd) != 0) {
-        error = Describe("flushing " + temp.string(), errno);
+        error = Describe("flushing " + temp, errno);
     }
-    if (::close(fd) != 0 && error.empty()) error = Describe("closing " + temp.string(), errno);
+    if (::close(fd) != 0 && error.empty()) error = Describe("closing " + temp, errno);
     if (error.empty() && ::rename(temp.c_str(), file.c_str()) != 0) {
-        error = Describe("renaming " + temp.string() + " to " + file.string(), errno);
+        error = Describe("renaming " + temp + " to " + file.string(), errno);
     }
     if (!error.empty()) {
         ::unlink(temp.c_str());
@@ -225,27 +344,171 @@ void MoveAside(const fs::path& file, const std::string& reason) {
     }
 }
 
+// Temporary files of saves that were cut short; only the holder of the folder's lock removes
+// them, as another copy's may be in flight.
+void RemoveLeftoverTempFiles(const fs::path& file) {
+    const std::string prefix = TempPrefixFor(file);
+    std::error_code code;
+    for (const fs::directory_entry& entry : fs::directory_iterator(FolderOf(file), code)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(prefix, 0) != 0 || !entry.is_regular_file(code)) continue;
+        if (::unlink(entry.path().c_str()) == 0) {
+            Log::Info("Preferences: removed " + entry.path().string() + " left by an interrupted save");
+        }
+    }
+}
+
 }  // namespace
+
+// Writes snapshots of the store on a thread of its own. A snapshot queued while another is
+// being written replaces any older queued one: only the newest state is worth writing.
+class PreferencesWriter {
+public:
+    explicit PreferencesWriter(fs::path file) : file(std::move(file)) {}
+    ~PreferencesWriter() {
+        {
+            std::lock_guard lock(mutex);
+            stopping = true;
+        }
+        wake.notify_all();
+        if (thread.joinable()) thread.join();
+    }
+
+    void Submit(PreferencesStore::Values snapshot) {
+        {
+            std::lock_guard lock(mutex);
+            pending = std::move(snapshot);
+            if (!thread.joinable()) thread = std::thread([this] { Run(); });
+        }
+        wake.notify_all();
+    }
+
+    bool Flush() {
+        std::unique_lock lock(mutex);
+        idle.wait(lock, [this] { return !pending && !busy; });
+        return lastWriteOk;
+    }
+
+    bool TakeFailureNotice() {
+        std::lock_guard lock(mutex);
+        return std::exchange(failureNotice, false);
+    }
+
+    void SetAfterSaveHook(std::function<void(const fs::path&)> hook) {
+        std::lock_guard lock(mutex);
+        afterSave = std::move(hook);
+    }
+
+private:
+    void Run() {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            wake.wait(lock, [this] { return pending || stopping; });
+            if (!pending) return;  // stopping, and every queued save is written
+            PreferencesStore::Values snapshot = std::move(*pending);
+            pending.reset();
+            busy = true;
+            auto hook = afterSave;
+            lock.unlock();
+            const std::string error = WriteAtomically(file, Encode(snapshot));
+            if (error.empty() && hook) hook(file);
+            if (!error.empty()) Log::Error("Preferences: could not save " + file.string() + ": " + error);
+            lock.lock();
+            busy = false;
+            lastWriteOk = error.empty();
+            if (!lastWriteOk && !failureNoticeGiven) failureNotice = failureNoticeGiven = true;
+            idle.notify_all();
+        }
+    }
+
+    const fs::path file;
+    std::mutex mutex;
+    std::condition_variable wake;  // a snapshot is queued, or the writer stops
+    std::condition_variable idle;  // nothing queued and nothing being written
+    std::optional<PreferencesStore::Values> pending;
+    bool busy = false;
+    bool stopping = false;
+    bool lastWriteOk = true;
+    bool failureNotice = false;
+    bool failureNoticeGiven = false;
+    std::function<void(const fs::path&)> afterSave;
+    std::thread thread;  // last: it starts after the members it uses
+};
+
+PreferencesStore::PreferencesStore() = default;
 
 PreferencesStore::PreferencesStore(std::filesystem::path file) : file(std::move(file)) { Load(); }
 
+PreferencesStore::~PreferencesStore() {
+    // A failed write is tried once more at exit with everything the store holds now.
+    if (writer && !writer->Flush()) writer->Submit(ValuesToWrite());
+    writer.reset();
+    if (lockFd >= 0) ::close(lockFd);
+}
+
+// An advisory lock on the data folder: false when another copy of the game holds it.
+bool PreferencesStore::TakeLock() {
+    const fs::path folder = FolderOf(*file);
+    std::error_code ignored;
+    fs::create_directories(folder, ignored);
+    lockFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (lockFd < 0) return true;  // no folder to lock: saving will say what is wrong
+    if (::flock(lockFd, LOCK_EX | LOCK_NB) == 0) return true;
+    ::close(lockFd);
+    lockFd = -1;
+    return errno != EWOULDBLOCK;
+}
+
 void PreferencesStore::Load() {
-    // A temporary file is only ever complete once renamed; one still there is from an interrupted save.
-    const fs::path temp = TempPathFor(*file);
-    if (::unlink(temp.c_str()) == 0) {
-        Log::Info("Preferences: removed " + temp.string() + " left by an interrupted save");
+    if (!TakeLock()) {
+        writable = false;
+        Log::Warning("Preferences: another copy of the game is using " + FolderOf(*file).string() +
+                     "; this one keeps its progress in memory only");
+    } else {
+        RemoveLeftoverTempFiles(*file);
     }
 
     FileRead read = ReadFile(*file);
     if (!read.exists) return;
-    std::string reason = read.error;
-    if (reason.empty()) {
-        if (std::optional<Values> decoded = Decode(read.text, reason)) {
-            values = std::move(*decoded);
-            return;
+    if (!read.openError.empty()) {
+        writable = false;
+        Log::Warning("Preferences file " + file->string() + " can not be opened (" + read.openError +
+                     "); playing with defaults in memory and leaving the file as it is");
+        return;
+    }
+    Decoded decoded;
+    if (read.readError.empty()) decoded = Decode(read.text);
+    if (!decoded.values) {
+        if (writable) {
+            MoveAside(*file, read.readError.empty() ? decoded.reason : read.readError);
+        } else {
+            Log::Warning("Preferences file " + file->string() + " is unreadable; playing with defaults in memory");
+        }
+        return;
+    }
+    values = std::move(*decoded.values);
+    for (const std::string& warning : decoded.warnings) {
+        Log::Warning("Preferences file " + file->string() + ": dropped " + warning);
+    }
+}
+
+// A copy of the values whose keys and strings are valid UTF-8 (JSON can hold nothing else),
+// without a key that would read back as another once mended.
+PreferencesStore::Values PreferencesStore::ValuesToWrite() {
+    Values written;
+    for (const auto& [key, value] : values) {
+        Value mended = value;
+        if (auto* text = std::get_if<std::string>(&mended)) *text = ValidUtf8(*text);
+        std::string validKey = ValidUtf8(key);
+        if (validKey == key || values.find(validKey) == values.end()) {
+            if (written.emplace(std::move(validKey), std::move(mended)).second) continue;
+        }
+        if (warnedKeys.insert(key).second) {
+            Log::Warning("Preferences: not saving key \"" + ValidUtf8(key) +
+                         "\": it is not valid UTF-8 and reads as another key once mended");
         }
     }
-    MoveAside(*file, reason);
+    return written;
 }
 
 template <typename T>
@@ -293,10 +556,20 @@ void PreferencesStore::DeleteAll() { values.clear(); }
 
 bool PreferencesStore::Save() {
     if (!file) return true;
-    const std::string error = WriteAtomically(*file, Encode(values));
-    if (error.empty()) return true;
-    Log::Error("Preferences: could not save " + file->string() + ": " + error);
-    return false;
+    if (!writable) return false;
+    if (!writer) writer = std::make_unique<PreferencesWriter>(*file);
+    writer->Submit(ValuesToWrite());
+    return true;
+}
+
+bool PreferencesStore::Flush() { return writer ? writer->Flush() : writable; }
+
+bool PreferencesStore::TakeSaveFailureNotice() { return writer && writer->TakeFailureNotice(); }
+
+void PreferencesStore::SetAfterSaveHook(std::function<void(const std::filesystem::path&)> hook) {
+    if (!file || !writable) return;
+    if (!writer) writer = std::make_unique<PreferencesWriter>(*file);
+    writer->SetAfterSaveHook(std::move(hook));
 }
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include "engine/io/SceneLoader.h"
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <map>
 
@@ -12,6 +14,35 @@ namespace engine {
 namespace {
 
 constexpr int maxTemplateDepth = 16;
+// Far beyond any authored tree, well within the stack of a debug build.
+constexpr int maxNesting = 64;
+constexpr int maxObjectsPerLoad = 50000;
+// Positions and scales beyond this are authoring mistakes that would break the physics.
+constexpr float maxCoordinate = 1e6f;
+
+// Counts one level of object nesting for as long as it lives.
+struct NestingLevel {
+    explicit NestingLevel(LoadContext& context) : context(context) { ++context.nesting; }
+    ~NestingLevel() { --context.nesting; }
+    LoadContext& context;
+};
+
+bool WithinCoordinates(const glm::vec3& value) {
+    for (int i = 0; i < 3; ++i)
+        if (!(std::fabs(value[i]) <= maxCoordinate)) return false;
+    return true;
+}
+
+// A load turns every exception of the JSON library that slipped past a check into an error of
+// the file, never into a crash of the game.
+template <class Step>
+void Guarded(LoadContext& context, Step step) {
+    try {
+        step();
+    } catch (const std::exception& e) {
+        context.Fail(context.path, std::string("unexpected value: ") + e.what());
+    }
+}
 
 std::optional<Json> ParseFile(const std::filesystem::path& file, LoadContext& context) {
     auto text = Resources::ReadText(file);
@@ -95,13 +126,15 @@ std::unique_ptr<Scene> SceneBuilder::BuildScene(const std::string& name, int bui
             size_t index = 0;
             for (auto& objectJson : (*json)["objects"]) {
                 context.path = "objects[" + std::to_string(index++) + "]";
-                if (auto object = Build(objectJson, context, 0)) {
-                    object->scene = scene.get();
-                    scene->roots.push_back(std::move(object));
-                }
+                Guarded(context, [&] {
+                    if (auto object = Build(objectJson, context, 0)) {
+                        object->scene = scene.get();
+                        scene->roots.push_back(std::move(object));
+                    }
+                });
             }
             // A failed object is already gone: its references must not be resolved.
-            if (!context.Failed()) context.RunDeferred();
+            if (!context.Failed()) Guarded(context, [&] { context.RunDeferred(); });
         }
     }
     if (context.Failed()) {
@@ -112,8 +145,9 @@ std::unique_ptr<Scene> SceneBuilder::BuildScene(const std::string& name, int bui
 }
 
 std::unique_ptr<SceneObject> SceneBuilder::BuildObject(const Json& json, LoadContext& context) {
-    auto object = Build(json, context, 0);
-    if (!context.Failed()) context.RunDeferred();
+    std::unique_ptr<SceneObject> object;
+    Guarded(context, [&] { object = Build(json, context, 0); });
+    if (!context.Failed()) Guarded(context, [&] { context.RunDeferred(); });
     return context.Failed() ? nullptr : std::move(object);
 }
 
@@ -123,8 +157,9 @@ SceneObject* SceneBuilder::Instantiate(const TemplateRef& templateRef, SceneObje
     LoadContext context;
     context.file = templateRef.path;
     context.scene = &engine.ActiveScene();
-    auto object = BuildTemplate(templateRef.path, context, 0);
-    if (!context.Failed()) context.RunDeferred();
+    std::unique_ptr<SceneObject> object;
+    Guarded(context, [&] { object = BuildTemplate(templateRef.path, context, 0); });
+    if (!context.Failed()) Guarded(context, [&] { context.RunDeferred(); });
     if (!object || context.Failed()) {
         LogFailure(context);
         return nullptr;
@@ -148,6 +183,11 @@ std::unique_ptr<SceneObject> SceneBuilder::BuildTemplate(const std::string& path
         context.Fail(context.path, "templates nest too deep at " + path);
         return nullptr;
     }
+    auto& includes = context.includePath;
+    if (std::find(includes.begin(), includes.end(), path) != includes.end()) {
+        context.Fail(context.path, "template '" + path + "' includes itself");
+        return nullptr;
+    }
     auto file = Resources::Find("templates/" + path, {".json"});
     if (!file) {
         context.Fail(context.path, "missing template '" + path + "'");
@@ -159,7 +199,9 @@ std::unique_ptr<SceneObject> SceneBuilder::BuildTemplate(const std::string& path
     context.templateRoot = nullptr;  // a template's own "@./" references name its own tree
     std::shared_ptr<const Json> json = ParseTemplate(*file, context);
     std::unique_ptr<SceneObject> object;
+    includes.push_back(path);
     if (json) object = Build(*json, context, depth + 1);
+    includes.pop_back();
     context.file = savedFile;
     context.templateRoot = savedRoot;
     return object;
@@ -168,6 +210,16 @@ std::unique_ptr<SceneObject> SceneBuilder::BuildTemplate(const std::string& path
 std::unique_ptr<SceneObject> SceneBuilder::Build(const Json& json, LoadContext& context, int depth) {
     if (!json.is_object()) {
         context.Fail(context.path, "expected an object");
+        return nullptr;
+    }
+    NestingLevel level(context);
+    if (context.nesting > maxNesting) {
+        context.Fail(context.path, "objects nest deeper than " + std::to_string(maxNesting));
+        return nullptr;
+    }
+    if (++context.objectsMade > maxObjectsPerLoad) {
+        if (context.objectsMade == maxObjectsPerLoad + 1)
+            context.Fail(context.path, "more than " + std::to_string(maxObjectsPerLoad) + " objects in one load");
         return nullptr;
     }
     std::unique_ptr<SceneObject> object;
@@ -182,7 +234,10 @@ std::unique_ptr<SceneObject> SceneBuilder::Build(const Json& json, LoadContext& 
         // "@./" in the instance's own overrides and additions names the instance's tree.
         context.templateRoot = object.get();
     } else {
-        object = std::make_unique<SceneObject>(json.value("name", std::string("Object")));
+        // A name of another type is reported with the other properties.
+        const auto name = json.find("name");
+        object = std::make_unique<SceneObject>(name != json.end() && name->is_string() ? name->get<std::string>()
+                                                                                         : std::string("Object"));
         if (!savedRoot) context.templateRoot = object.get();
     }
     std::string savedPath = context.path;
@@ -236,25 +291,33 @@ bool SceneBuilder::ApplyPropertiesAt(SceneObject& object, const Json& json, Load
         object.activeSelf = active;
         SceneObject::HierarchyChanged();
     }
+    auto bounded = [&](const char* key, const glm::vec3& value) {
+        if (WithinCoordinates(value)) return true;
+        context.Fail(at + "." + key, "out of range (at most 1e6 in size)");
+        ok = false;
+        return false;
+    };
     if (json.contains("position")) {
         glm::vec3 position(0);
         read("position", position);
-        object.transform.localPosition = position;
+        if (bounded("position", position)) object.transform.localPosition = position;
     }
     if (json.contains("rotation")) {
         float degrees = 0;
         read("rotation", degrees);
-        object.transform.SetLocalAngle(degrees);
+        if (bounded("rotation", glm::vec3(degrees, 0, 0))) object.transform.SetLocalAngle(degrees);
     }
     if (json.contains("scale")) {
+        glm::vec3 scale(1);
         if (json["scale"].is_number()) {
-            object.transform.localScale = glm::vec3(json["scale"].get<float>());
+            float uniform = 1;
+            read("scale", uniform);
+            scale = glm::vec3(uniform);
         } else {
-            glm::vec3 scale(1);
             read("scale", scale);
             if (json["scale"].size() == 2) scale.z = 1;
-            object.transform.localScale = scale;
         }
+        if (bounded("scale", scale)) object.transform.localScale = scale;
     }
     return ok;
 }

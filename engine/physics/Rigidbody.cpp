@@ -191,6 +191,12 @@ void Rigidbody::AfterStep() {
     previousAngle = currentAngle;
     currentPosition = ToVec2(body->GetPosition());
     currentAngle = body->GetAngle() * degreesPerRadian;
+    // Said once per body: a pose that is not finite means a force or value upstream went bad.
+    if (!reportedNonFinite && !(std::isfinite(currentPosition.x) && std::isfinite(currentPosition.y) &&
+                                std::isfinite(currentAngle))) {
+        reportedNonFinite = true;
+        Log::Error("Physics: body " + sceneObject().name + " has a non-finite pose");
+    }
     interpolate = body->GetType() == b2_dynamicBody;
     if (currentPosition == syncedPosition && currentAngle == syncedAngle) return;
     WriteTransform();

@@ -92,6 +92,7 @@ private:
     void UpdateThickness();
 
     b2Body* body = nullptr;
+    bool reportedNonFinite = false;
     PhysicsWorld* world = nullptr;
     std::vector<Collider*> colliders;
     glm::vec2 pendingForce{0};  // N, world; applied at the next step

@@ -1,6 +1,8 @@
 #include "engine/render/Sprite.h"
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
@@ -13,6 +15,32 @@ std::string LastSegment(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// A whole number in [low, high], or nothing: a float-to-int conversion out of range is undefined.
+std::optional<int> WholeNumber(const Json& value, int low, int high) {
+    if (!value.is_number()) return std::nullopt;
+    const double number = value.get<double>();
+    if (!(number >= low && number <= high) || std::trunc(number) != number) return std::nullopt;
+    return static_cast<int>(number);
+}
+
+// The rectangle of an entry, within the texture; nothing when it is not one.
+std::optional<PixelRect> ReadRect(const Json& rect, const Texture& texture) {
+    if (!rect.is_array() || rect.size() != 4) return std::nullopt;
+    auto x = WholeNumber(rect[0], 0, texture.Width()), y = WholeNumber(rect[1], 0, texture.Height());
+    if (!x || !y) return std::nullopt;
+    auto width = WholeNumber(rect[2], 1, texture.Width() - *x), height = WholeNumber(rect[3], 1, texture.Height() - *y);
+    if (!width || !height) return std::nullopt;
+    return PixelRect{*x, *y, *width, *height};
+}
+
+std::optional<glm::vec2> ReadPivot(const Json& pivot) {
+    if (pivot.is_null()) return glm::vec2(0.5f);
+    if (!pivot.is_array() || pivot.size() != 2 || !pivot[0].is_number() || !pivot[1].is_number()) return std::nullopt;
+    const glm::vec2 value(pivot[0].get<double>(), pivot[1].get<double>());
+    if (!(std::fabs(value.x) <= 1e3f && std::fabs(value.y) <= 1e3f)) return std::nullopt;
+    return value;
+}
+
 // Reads the sheet's description; bad entries are logged and skipped.
 void ReadDescription(const std::filesystem::path& file, const std::shared_ptr<Texture>& texture,
                      SpriteSheet& sheet) {
@@ -22,23 +50,33 @@ void ReadDescription(const std::filesystem::path& file, const std::shared_ptr<Te
         Log::Error("Bad sprite description " + file.string());
         return;
     }
-    float ppu = json.value("pixelsPerUnit", 100.0f);
-    if (!(ppu > 0)) ppu = 100;
+    float ppu = 100;
+    if (json.contains("pixelsPerUnit")) {
+        const Json& value = json["pixelsPerUnit"];
+        const double number = value.is_number() ? value.get<double>() : 0;
+        if (number > 0 && number <= 1e6) {
+            ppu = static_cast<float>(number);
+        } else {
+            Log::Error("Bad pixelsPerUnit in " + file.string() + ", using 100");
+        }
+    }
     for (const Json& entry : json["sprites"]) {
-        const Json& rect = entry.is_object() ? entry.value("rect", Json()) : Json();
-        if (!entry.is_object() || !entry.value("name", Json()).is_string() || !rect.is_array() ||
-            rect.size() != 4 || !std::all_of(rect.begin(), rect.end(), [](const Json& v) { return v.is_number(); })) {
+        const Json none;
+        const auto field = [&](const char* key) -> const Json& {
+            return entry.is_object() && entry.contains(key) ? entry[key] : none;
+        };
+        const std::optional<PixelRect> rect = ReadRect(field("rect"), *texture);
+        const std::optional<glm::vec2> pivot = ReadPivot(field("pivot"));
+        if (!field("name").is_string() || !rect || !pivot) {
             Log::Error("Bad sprite entry in " + file.string());
             continue;
         }
         auto sprite = std::make_shared<Sprite>();
-        sprite->name = entry["name"].get<std::string>();
+        sprite->name = field("name").get<std::string>();
         sprite->texture = texture;
-        sprite->rect = {rect[0].get<int>(), rect[1].get<int>(), rect[2].get<int>(), rect[3].get<int>()};
+        sprite->rect = *rect;
         sprite->pixelsPerUnit = ppu;
-        const Json& pivot = entry.value("pivot", Json());
-        if (pivot.is_array() && pivot.size() == 2 && pivot[0].is_number() && pivot[1].is_number())
-            sprite->pivot = {pivot[0].get<float>(), pivot[1].get<float>()};
+        sprite->pivot = *pivot;
         sheet.sprites.push_back(std::move(sprite));
     }
 }

@@ -57,7 +57,7 @@ void PlayerController::StartRunning() {
 }
 
 void PlayerController::DoJump(glm::vec3 direction, float forcePercent) {
-    skinSkillDamageModificator = Preferences::GetFloat("skinDamageMultiplier", 1);
+    skinSkillDamageModificator = Preferences::GetFloatInRange("skinDamageMultiplier", 1, 0, 100);
     CopyPhysicsToDummy();
     if (stickmanAnim) stickmanAnim->PlayAnimationUsingHJS(Stunt::stretch);
     if (stickmanPhysics) stickmanPhysics->AddForceToLimbs(JumpForce(forcePercent) * direction);
@@ -66,7 +66,7 @@ void PlayerController::DoJump(glm::vec3 direction, float forcePercent) {
 }
 
 float PlayerController::JumpForce(float forcePercent) const {
-    float force = maxJumpFoce * forcePercent * Preferences::GetFloat("skinJumpForceMultiplier", 1);
+    float force = maxJumpFoce * forcePercent * Preferences::GetFloatInRange("skinJumpForceMultiplier", 1, 0, 100);
     return std::clamp(force, minMaxJumpForce.x, minMaxJumpForce.y);
 }
 

@@ -7,6 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/fx/ParticleSystem.h"
 #include "engine/io/Preferences.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/HingeJoint.h"
@@ -176,7 +177,7 @@ void SARActor::LevelReset() {
 }
 
 void SARActor::OnCopiedToDummy() {
-    skinSkillRotateTorqueMultiplier = engine::Preferences::GetFloat("skinRotateForceMultiplier", 1);
+    skinSkillRotateTorqueMultiplier = engine::Preferences::GetFloatInRange("skinRotateForceMultiplier", 1, 0, 100);
     // Applied whatever the previous state was.
     _jfs = JointsFrequencyState::ground_0;
     ApplyStiffnessState();
@@ -262,13 +263,13 @@ void SARActor::ImpactParticles(const LimbImpactInfo& info, float p) {
     auto contacts = info.collision.contacts();
     glm::vec3 point = contacts.empty() ? (info.limb ? info.limb->transform().Position() : glm::vec3(0)) : contacts[0].point;
     ParticleManager* particles = ParticleManager::instance();
-    particles->CreateParticle(ParticleManager::kBloodPath, point, engine::RotationZ(engine::Random::Range(0.0f, 360.0f)),
+    particles->CreateParticle(ParticleManager::kBloodPath, point, engine::RotationZ(engine::EffectRandom(0, 360)),
                               EmissionParticleSettings{p, 5, 25, 15, 45});
     if (info.collision.otherTag != "ground") return;
     // Looking along the contact normal, then turned about it.
     glm::vec3 normal = contacts.empty() ? glm::vec3(0, 1, 0) : contacts[0].normal;
     float along = glm::degrees(std::atan2(normal.y, normal.x));
-    float turn = 270 + engine::Random::Range(-15.0f, 15.0f);
+    float turn = 270 + engine::EffectRandom(-15, 15);
     particles->CreateParticle(ParticleManager::kDustPath, point, engine::RotationZ(along + turn),
                               EmissionParticleSettings{0.75f * p, 5, 25, 15, 45});
 }

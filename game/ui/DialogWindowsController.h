@@ -22,6 +22,8 @@ public:
     void CreateDefaultErrorWindow(const std::string& window_text);
 
     void OnCreate() override;
+    // Tells the player once when progress could not be saved (a full disk, a locked folder).
+    void OnUpdate() override;
 
     template <class T>
     static void Fields(engine::FieldList<T>& f) {

@@ -197,9 +197,9 @@ void GameCanvas::SetDefaultStunt(const std::string& stuntName, StuntHotkeyButton
 // ---- starting and restarting --------------------------------------------------------------
 
 void GameCanvas::GetStartButtonPress(float forcePercent) {
-    jumpForcePercent = Preferences::GetFloat("jump_force_level", 1) * forcePercent;
+    jumpForcePercent = Preferences::GetFloatInRange("jump_force_level", 1, 0, 100) * forcePercent;
     if (SARSystem::SARActor* ragdoll = PlayerRagdoll())
-        ragdoll->additionalTorquePower = Preferences::GetFloat("rotate_force_level", 1);
+        ragdoll->additionalTorquePower = Preferences::GetFloatInRange("rotate_force_level", 1, 0, 100);
     if (startButton) startButton->canStart = false;
     hideStartButtonRoutine = engine::StartRoutine(this, HideStartButtonLater(startButtonHideDelay));
     StartGame();

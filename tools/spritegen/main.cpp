@@ -95,15 +95,28 @@ void Copy(const Canvas& cell, SDL_Surface* image, int left, int top) {
         }
 }
 
+// The output path, refused when it would leave the generated folder.
+std::filesystem::path OutputPath(const Json& recipe) {
+    const std::filesystem::path output = std::filesystem::path(Read<std::string>(recipe, "output")).lexically_normal();
+    const bool leaves = output.empty() || output.is_absolute() || output.has_root_name() || *output.begin() == ".." ||
+                        output.filename().empty();
+    if (leaves) throw Failure{"'output' must be a path inside the generated folder"};
+    return output;
+}
+
 void WriteImage(const Json& recipe, const std::filesystem::path& outputDir) {
-    std::string output = Read<std::string>(recipe, "output");
+    if (!recipe.is_object()) throw Failure{"a recipe must be an object"};
+    const std::filesystem::path outputPath = OutputPath(recipe);
+    const std::string output = outputPath.string();
+    const float pixelsPerUnit = ReadOr<float>(recipe, "pixelsPerUnit", 100);
+    if (!(pixelsPerUnit > 0 && pixelsPerUnit <= 1e6f)) throw Failure{"bad 'pixelsPerUnit'"};
     auto size = Read<glm::vec2>(recipe, "size");
+    if (!(size.x >= 1 && size.x <= 4096 && size.y >= 1 && size.y <= 4096)) throw Failure{"bad size"};
     int cellW = static_cast<int>(size.x), cellH = static_cast<int>(size.y);
-    if (cellW <= 0 || cellH <= 0 || cellW > 4096 || cellH > 4096) throw Failure{"bad size"};
     glm::vec2 pivot = ReadOr<glm::vec2>(recipe, "pivot", glm::vec2(0.5f));
     Json sprites = recipe.contains("sprites")
                        ? recipe["sprites"]
-                       : Json::array({{{"name", std::filesystem::path(output).filename().string()},
+                       : Json::array({{{"name", outputPath.filename().string()},
                                        {"shapes", recipe.value("shapes", Json())}}});
     if (!sprites.is_array() || sprites.empty()) throw Failure{"no sprites"};
     int count = static_cast<int>(sprites.size());
@@ -112,9 +125,10 @@ void WriteImage(const Json& recipe, const std::filesystem::path& outputDir) {
     SDL_Surface* image = SDL_CreateRGBSurfaceWithFormat(0, cellW * columns, cellH * rows, 32, SDL_PIXELFORMAT_RGBA32);
     if (!image) throw Failure{SDL_GetError()};
     SDL_FillRect(image, nullptr, 0);
-    Json description{{"pixelsPerUnit", ReadOr<float>(recipe, "pixelsPerUnit", 100)}, {"sprites", Json::array()}};
+    Json description{{"pixelsPerUnit", pixelsPerUnit}, {"sprites", Json::array()}};
     try {
         for (int i = 0; i < count; ++i) {
+            if (!sprites[i].is_object()) throw Failure{"a sprite must be an object"};
             Canvas cell(cellW, cellH);
             PaintShapes(cell, sprites[i].value("shapes", Json()));
             int left = (i % columns) * cellW, top = (i / columns) * cellH;
@@ -145,11 +159,18 @@ bool Generate(const std::filesystem::path& recipeFile, const std::filesystem::pa
     }
     bool ok = true;
     for (const Json& recipe : recipes["images"]) {
+        std::string failure;
         try {
             WriteImage(recipe, outputDir);
-        } catch (const Failure& failure) {
+        } catch (const Failure& error) {
+            failure = error.message;
+        } catch (const std::exception& error) {  // a value of the wrong type that a check missed
+            failure = error.what();
+        }
+        if (!failure.empty()) {
+            const bool named = recipe.is_object() && recipe.contains("output") && recipe["output"].is_string();
             std::fprintf(stderr, "spritegen: %s: %s: %s\n", recipeFile.c_str(),
-                         recipe.value("output", std::string("?")).c_str(), failure.message.c_str());
+                         named ? recipe["output"].get<std::string>().c_str() : "?", failure.c_str());
             ok = false;
         }
     }

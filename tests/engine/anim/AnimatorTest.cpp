@@ -1,6 +1,9 @@
 // The animator on a small hierarchy: layers, cross-fades, events, rebind, root motion, fields.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorSystem.h"
 #include "engine/anim/RegisterAnim.h"
@@ -280,3 +283,66 @@ TEST_F(AnimatorTest, DisabledAnimatorStandsStill) {
 }
 
 }  // namespace
+
+namespace {
+
+// Clip files with bad numbers are refused with their error, not played.
+TEST(AnimationClipTest, BadClipsAreRefusedWithTheirError) {
+    struct Case {
+        const char* json;
+        const char* error;
+    };
+    const Case cases[] = {
+        {R"({"duration": 1e-20, "loop": true})", "test: duration: must be 0 or between 0.001 and 100000 seconds"},
+        {R"({"duration": -1})", "test: duration: must be 0 or between 0.001 and 100000 seconds"},
+        {R"({"duration": 1e30})", "test: duration: must be 0 or between 0.001 and 100000 seconds"},
+        {R"({"loop": true, "curves": [{"property": "angle", "keys": [[0, 0], [1e-9, 1]]}]})",
+         "test: duration: must be 0 or between 0.001 and 100000 seconds"},
+        {R"({"duration": 1e39})", "test: duration: number out of range"},
+        {R"({"duration": "long"})", "test: duration: expected a number"},
+        {R"({"loop": 1})", "test: loop: expected true or false"},
+        {R"({"curves": [{"property": "angle", "keys": [[0, 1e39]]}]})", "number out of range"},
+        {R"({"curves": [{"property": 5, "keys": 1}]})", "expected a string"},
+        {R"({"curves": [{"property": "angle", "keys": "x"}]})", "expected a number, an array of keys"},
+        {R"({"events": [{"time": "soon", "function": "LeftStep"}]})", "expected a number"},
+        {R"({"poses": [{"time": 0, "angles": {"arm": "up"}}]})", "expected a number"},
+    };
+    for (const Case& c : cases) {
+        LogCapture log;
+        EXPECT_EQ(AnimationClip::FromJson(Json::parse(c.json), "test"), nullptr) << c.json;
+        ASSERT_FALSE(log.Lines().empty()) << c.json;
+        EXPECT_NE(log.Lines()[0].text.find(c.error), std::string::npos) << log.Lines()[0].text;
+    }
+}
+
+TEST(AnimationCurveTest, EvaluateIsSafeForAnyTime) {
+    AnimationCurve clamped({{0, 2, 0, 0}, {1, 6, 0, 0}, {2, 4, 0, 0}});
+    AnimationCurve looped = clamped;
+    looped.wrap = CurveWrap::loop;
+    const float inf = std::numeric_limits<float>::infinity();
+    const float times[] = {std::numeric_limits<float>::quiet_NaN(), inf, -inf, 1e30f, -1e30f, 3.4e38f};
+    for (const AnimationCurve* curve : {&clamped, &looped}) {
+        for (float time : times) {
+            const float value = curve->Evaluate(time);
+            EXPECT_TRUE(value >= 2 && value <= 6) << time << " gives " << value;
+        }
+    }
+}
+
+}  // namespace
+
+// A loop of the shortest length allowed, stepped by a huge frame, still ends the frame.
+TEST_F(AnimatorTest, ShortestLoopUnderAHugeStepEndsTheFrame) {
+    auto tick = Clip(R"({"duration": 0.001, "loop": true,
+                         "curves": [{"path": "arm", "property": "angle", "keys": [[0, 0], [0.001, 10]]}],
+                         "events": [{"time": 0, "function": "LeftStep"}]})");
+    Layer("Base", {State("tick", tick)});
+    Start();
+    engine.Frame(0.01);
+    animator->speed = 1e30f;
+    engine.Frame(0.02);
+    engine.Frame(0.02);
+    EXPECT_GT(springy->leftSteps, 1);
+    EXPECT_LT(springy->leftSteps, 200) << "events are capped per step";
+    EXPECT_TRUE(std::isfinite(ArmAngle()));
+}

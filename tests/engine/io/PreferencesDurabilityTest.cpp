@@ -1,12 +1,18 @@
-// A writer process saves generation after generation and is killed with SIGKILL at arbitrary
-// moments; after every kill the file must hold one whole generation, never a torn mix.
+// Writer processes save generation after generation and are killed with SIGKILL at arbitrary
+// moments; after every kill the file must hold one whole generation, never a torn mix, and
+// never an older one than before. Two writers at once stand for two running copies of the game.
+// GAME_KILL_COUNT sets the number of kills for a longer run by hand.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <thread>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/io/PreferencesStore.h"
@@ -18,7 +24,10 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int intKeyCount = 50;
-constexpr int killCount = 200;
+int KillCount() {
+    const char* count = std::getenv("GAME_KILL_COUNT");
+    return count ? std::max(1, std::atoi(count)) : 200;
+}
 
 std::string IntKey(int index) { return "level_" + std::to_string(index); }
 float FloatFor(int generation) { return 0.1f * static_cast<float>(generation) + 1.0f / 3.0f; }
@@ -41,7 +50,7 @@ void WriteGeneration(PreferencesStore& store, int generation) {
         if (::write(readyFd, "r", 1) != 1) ::_exit(4);
         for (int generation = store.GetInt(IntKey(0)) + 1;; ++generation) {
             WriteGeneration(store, generation);
-            if (!store.Save()) ::_exit(2);
+            if (!store.Save()) ::pause();  // a second copy plays on in memory until it is killed
         }
     } catch (...) {
     }
@@ -71,54 +80,77 @@ void WriteGeneration(PreferencesStore& store, int generation) {
     return ::testing::AssertionSuccess();
 }
 
-TEST(PreferencesDurability, KilledWriterLeavesOneWholeGeneration) {
+class PreferencesDurability : public ::testing::TestWithParam<int> {};
+
+TEST_P(PreferencesDurability, KilledWritersLeaveOneWholeGeneration) {
+    const int writerCount = GetParam();
+    const int killCount = KillCount();
     test::TempFolder folder;
     const fs::path file = folder.Path() / "prefs.json";
-    std::mt19937 random(20240611u);
-    std::uniform_int_distribution<int> delayMicroseconds(0, 5000);
+    std::mt19937 random(20240611u + static_cast<unsigned>(writerCount));
+    std::uniform_int_distribution<int> delayMicroseconds(0, 8000);
     Log::SetEchoToStderr(false);
     LogCapture log;
 
     int lastGeneration = 0;
-    int killsAfterProgress = 0;
+    int killsAfterProgress = 0, torn = 0, lost = 0;
     for (int kill = 0; kill < killCount; ++kill) {
         const int delay = delayMicroseconds(random);
+        std::vector<pid_t> writers;
         int ready[2];
         ASSERT_EQ(::pipe(ready), 0);
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            ::close(ready[0]);
-            RunWriter(file, ready[1]);
+        for (int writer = 0; writer < writerCount; ++writer) {
+            const pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                ::close(ready[0]);
+                RunWriter(file, ready[1]);
+            }
+            writers.push_back(child);
         }
         ::close(ready[1]);
+        int started = 0;
         char byte = 0;
-        const bool started = ::read(ready[0], &byte, 1) == 1;
+        while (started < writerCount && ::read(ready[0], &byte, 1) == 1) ++started;
         ::close(ready[0]);
         std::this_thread::sleep_for(std::chrono::microseconds(delay));
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(started && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
-            << "writer ended on its own: " << status;
+        for (pid_t child : writers) ::kill(child, SIGKILL);
+        for (pid_t child : writers) {
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "writer ended on its own: " << status;
+        }
+        ASSERT_EQ(started, writerCount);
 
         const PreferencesStore store(file);
         int generation = 0;
-        ASSERT_TRUE(HoldsOneGeneration(store, generation)) << "after kill " << kill;
-        ASSERT_GE(generation, lastGeneration) << "after kill " << kill;
-        if (generation == 0) {
-            ASSERT_FALSE(fs::exists(file)) << "after kill " << kill;
+        if (!HoldsOneGeneration(store, generation)) {
+            ++torn;
+            continue;
+        }
+        if (generation < lastGeneration || (generation == 0 && fs::exists(file))) {
+            ++lost;
+            continue;
         }
         killsAfterProgress += generation > lastGeneration;
         lastGeneration = generation;
     }
     Log::SetEchoToStderr(true);
+    std::printf("kills %d, torn %d, lost %d, last generation %d (%d writers)\n", killCount, torn, lost,
+                lastGeneration, writerCount);
 
+    EXPECT_EQ(torn, 0);
+    EXPECT_EQ(lost, 0);
     for (const LogLine& line : log.Lines()) EXPECT_EQ(line.level, LogLevel::info) << line.text;
     EXPECT_FALSE(fs::exists(file.string() + ".corrupt-1"));
     // Most delays outlast a save; without progress the kills would only ever hit the first save.
     EXPECT_GE(killsAfterProgress, killCount / 20) << "last generation " << lastGeneration;
 }
+
+INSTANTIATE_TEST_SUITE_P(Writers, PreferencesDurability, ::testing::Values(1, 2),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return info.param == 1 ? std::string("OneWriter") : std::string("TwoWriters");
+                         });
 
 }  // namespace
 }  // namespace engine

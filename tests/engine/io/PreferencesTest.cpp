@@ -58,7 +58,7 @@ TEST(Preferences, OpenUsesPrefsJsonInTheFolderAndCreatesIt) {
     Preferences::SetInt("money", 650);
     Preferences::SetInt("drop", 1);
     Preferences::DeleteKey("drop");
-    ASSERT_TRUE(Preferences::Save());
+    ASSERT_TRUE(Preferences::Save() && Preferences::Flush());
     EXPECT_EQ(PreferencesStore(folder / "prefs.json").GetInt("money"), 650);
 
     Preferences::OpenInMemory();
@@ -66,8 +66,27 @@ TEST(Preferences, OpenUsesPrefsJsonInTheFolderAndCreatesIt) {
     EXPECT_EQ(Preferences::GetInt("money"), 650);
     EXPECT_FALSE(Preferences::HasKey("drop"));
     Preferences::DeleteAll();
-    ASSERT_TRUE(Preferences::Save());
+    ASSERT_TRUE(Preferences::Save() && Preferences::Flush());
     EXPECT_FALSE(PreferencesStore(folder / "prefs.json").HasKey("money"));
+    Preferences::OpenInMemory();
+}
+
+// Values that feed physics or timing are checked where they are read.
+TEST(Preferences, FloatOutsideItsRangeGivesTheDefaultWithOneWarning) {
+    TempFolder temp;
+    test::WriteBytes(temp.Path() / "prefs.json",
+                     R"({"floats": {"jump_force_level": "nan", "big": 1e30, "fine": 2.5, "low": -1}})");
+    Preferences::Open(temp.Path());
+    LogCapture log;
+    for (int read = 0; read < 3; ++read) {
+        EXPECT_EQ(Preferences::GetFloatInRange("jump_force_level", 1, 0, 100), 1);
+        EXPECT_EQ(Preferences::GetFloatInRange("big", 1, 0, 100), 1);
+        EXPECT_EQ(Preferences::GetFloatInRange("low", 1, 0, 100), 1);
+        EXPECT_EQ(Preferences::GetFloatInRange("fine", 1, 0, 100), 2.5f);
+        EXPECT_EQ(Preferences::GetFloatInRange("missing", 1, 0, 100), 1);
+    }
+    ASSERT_EQ(log.Lines().size(), 3u);
+    EXPECT_EQ(log.Lines()[0].text, "Preferences: key \"jump_force_level\" holds nan, outside 0..100; using 1");
     Preferences::OpenInMemory();
 }
 

@@ -35,6 +35,7 @@ struct Walker : Component {
     std::vector<Waypoint> path;
     Ref<SceneObject> target;
     Ref<Walker> friendWalker;
+    std::vector<Ref<SceneObject>> limbs;
     int created = 0;
     int started = 0;
     int pinged = 0;
@@ -50,6 +51,7 @@ struct Walker : Component {
         f.Add("count", &Walker::count).Add("speed", &Walker::speed).Add("loud", &Walker::loud);
         f.Add("title", &Walker::title).Add("tint", &Walker::tint).Add("mode", &Walker::mode);
         f.Add("path", &Walker::path).Add("target", &Walker::target).Add("friend", &Walker::friendWalker);
+        f.Add("limbs", &Walker::limbs);
         f.Message("Ping", &Walker::Ping).Message("Scale", &Walker::Scale);
     }
 };
@@ -135,11 +137,39 @@ TEST_F(SceneLoaderTest, TemplatesWithRelativeReferencesAndOverrides) {
     EXPECT_FLOAT_EQ(scene->Find("Second/right")->GetComponent<Walker>()->speed, 9);
 }
 
+// A scene's override of a list of references replaces the template's list after the template's
+// references were queued: those must not write into the freed list (run under ASan).
+TEST_F(SceneLoaderTest, OverridingAListOfReferencesWithALongerOneResolvesTheNewList) {
+    Write("content/templates/Level/Body.json", R"({"name": "Body",
+      "components": [{"type": "Walker", "limbs": ["@./a"]}],
+      "children": [{"name": "a"}, {"name": "b"}, {"name": "c"}]})");
+    Write("content/scenes/limbs.json", R"({"objects": [{"template": "Level/Body", "name": "Figure",
+       "overrides": {"": {"Walker": {"limbs": ["@./a", "@./b", "@./c", "@./b", "@./a"]}}}}]})");
+    auto scene = SceneBuilder::BuildScene("limbs", 0);
+    ASSERT_NE(scene, nullptr);
+    const Walker* walker = scene->Find("Figure")->GetComponent<Walker>();
+    ASSERT_EQ(walker->limbs.size(), 5u);
+    const char* expected[] = {"a", "b", "c", "b", "a"};
+    for (size_t i = 0; i < 5; ++i)
+        EXPECT_EQ(walker->limbs[i].get(), scene->Find(std::string("Figure/") + expected[i])) << i;
+}
+
+std::string NestedChildren(int depth) {
+    std::string text = R"({"objects": [)";
+    for (int i = 0; i < depth; ++i) text += R"({"name": "n", "children": [)";
+    for (int i = 0; i < depth; ++i) text += "]}";
+    return text + "]}";
+}
+
 TEST_F(SceneLoaderTest, BrokenFilesFailWithFileAndPathAndTheCurrentSceneStays) {
     struct Case {
-        const char* body;
+        std::string body;
         const char* expected;
     };
+    // Templates that include themselves, once and twice (which would grow without end).
+    Write("content/templates/Level/Loop.json", R"({"name": "Loop", "children": [{"template": "Level/Loop"}]})");
+    Write("content/templates/Level/Twice.json",
+          R"({"name": "T", "children": [{"template": "Level/Twice"}, {"template": "Level/Twice"}]})");
     const Case cases[] = {
         {R"({"objects": [{"name": "X", "components": [{"type": "Nope"}]}]})", "unknown component type 'Nope'"},
         {R"({"objects": [{"name": "X", "components": [{"type": "Walker", "speed": "fast"}]}]})",
@@ -152,6 +182,26 @@ TEST_F(SceneLoaderTest, BrokenFilesFailWithFileAndPathAndTheCurrentSceneStays) {
         {R"({"objects": [{"template": "Level/Absent"}]})", "missing template 'Level/Absent'"},
         {R"({"objects": [{"name": "X", "layer": "Water"}]})", "unknown layer 'Water'"},
         {R"({"objects": [ {"name": )", "is not valid JSON"},
+        // Type mismatches are errors with their path, never exceptions.
+        {R"({"objects": [{"name": 5}]})", "objects[0] (Object).name: expected a string"},
+        {R"({"objects": [{"name": "X", "scale": "big"}]})", "X).scale: expected an array of 3 numbers"},
+        {R"({"objects": [{"name": "X", "active": 1}]})", "X).active: expected true or false"},
+        {R"({"objects": [{"name": "X", "components": [{"type": "Walker", "mode": 7}]}]})",
+         "mode: expected an enumeration name"},
+        // Numbers out of range.
+        {R"({"objects": [{"name": "X", "position": [1e30, 0]}]})", "X).position: out of range"},
+        {R"({"objects": [{"name": "X", "scale": 1e39}]})", "X).scale: number out of range"},
+        {R"({"objects": [{"name": "X", "rotation": 1e300}]})", "X).rotation: number out of range"},
+        {R"({"objects": [{"name": "X", "components": [{"type": "Walker", "count": 1e20}]}]})",
+         "Walker.count: expected a whole number from -2147483648 to 2147483647"},
+        {R"({"objects": [{"name": "X", "components": [{"type": "Walker", "count": 2.5}]}]})",
+         "Walker.count: expected a whole number"},
+        {R"({"objects": [{"name": "X", "components": [{"type": "Walker", "speed": 1e300}]}]})",
+         "Walker.speed: number out of range"},
+        // Cycles, depth and size.
+        {R"({"objects": [{"template": "Level/Loop"}]})", "template 'Level/Loop' includes itself"},
+        {R"({"objects": [{"template": "Level/Twice"}]})", "template 'Level/Twice' includes itself"},
+        {NestedChildren(5000), "objects nest deeper than 64"},
     };
     Write("content/scenes/good.json", R"({"objects": [{"name": "Keeper"}]})");
     engine.LoadScene("good");
@@ -164,8 +214,9 @@ TEST_F(SceneLoaderTest, BrokenFilesFailWithFileAndPathAndTheCurrentSceneStays) {
         engine.Frame(0.02);
         EXPECT_EQ(engine.ActiveScene().name, "good") << c.body;
         ASSERT_FALSE(capture.Lines().empty()) << c.body;
+        EXPECT_LE(capture.Lines().size(), 4u) << c.expected;
         const std::string& line = capture.Lines().front().text;
-        EXPECT_NE(line.find("bad.json"), std::string::npos) << line;
+        EXPECT_EQ(line.rfind("Scene load failed: " + (root / "content").string(), 0), 0u) << line;
         EXPECT_NE(line.find(c.expected), std::string::npos) << line;
     }
     EXPECT_NE(engine.Find("Keeper"), nullptr);

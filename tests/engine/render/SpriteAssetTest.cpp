@@ -109,4 +109,45 @@ TEST_F(SheetTest, ImagesWithoutOrWithBadDescriptionsStillLoad) {
     EXPECT_EQ(log.Count("Missing sprite Icons/atlas/none"), 1);
 }
 
+// Descriptions are generated files a person may edit: no number in them may crash the game.
+TEST_F(SheetTest, BadNumbersInADescriptionSkipTheirEntryOnly) {
+    struct Case {
+        const char* entry;  // the entry "bad", beside a good one
+    };
+    const Case cases[] = {
+        {R"("rect": [1e30, 0, 8, 8])"}, {R"("rect": [0, 0, 1e30, 8])"},   {R"("rect": [0, 0, 65, 8])"},
+        {R"("rect": [60, 0, 8, 8])"},   {R"("rect": [-1, 0, 8, 8])"},     {R"("rect": [0.5, 0, 8, 8])"},
+        {R"("rect": ["0", 0, 8, 8])"},  {R"("rect": [0, 0, 0, 8])"},      {R"("rect": [0, 0, 8])"},
+        {R"("rect": {"x": 0})"},        {R"("rect": [0, 0, 8, 8], "pivot": ["a", 1])"},
+        {R"("rect": [0, 0, 8, 8], "pivot": [1e30, 0])"},
+    };
+    std::filesystem::copy_file(folder.Path() / "Icons/atlas.png", folder.Path() / "Icons/case.png");
+    for (const Case& c : cases) {
+        Resources::UnloadAll();
+        Write("Icons/case.sprite.json", (std::string(R"({"sprites": [{"name": "good", "rect": [0, 0, 8, 8]},
+                                                                     {"name": "bad", )") + c.entry + "}]}").c_str());
+        LogCapture log;
+        auto sheet = AssetLoader<SpriteSheet>::Load("Icons/case");
+        ASSERT_NE(sheet, nullptr) << c.entry;
+        EXPECT_NE(sheet->Find("good"), nullptr) << c.entry;
+        EXPECT_EQ(sheet->Find("bad"), nullptr) << c.entry;
+        EXPECT_EQ(CountStartingWith(log, "Bad sprite entry in "), 1) << c.entry;
+    }
+}
+
+TEST_F(SheetTest, PixelsPerUnitThatIsNotAPositiveNumberFallsBackTo100) {
+    std::filesystem::copy_file(folder.Path() / "Icons/atlas.png", folder.Path() / "Icons/case.png");
+    for (const char* ppu : {R"("many")", "-5", "0", "1e300", "null", "[32]"}) {
+        Resources::UnloadAll();
+        Write("Icons/case.sprite.json",
+              (std::string(R"({"pixelsPerUnit": )") + ppu + R"(, "sprites": [{"name": "s", "rect": [0, 0, 32, 32]}]})")
+                  .c_str());
+        LogCapture log;
+        auto sprite = AssetLoader<Sprite>::Load("Icons/case/s");
+        ASSERT_NE(sprite, nullptr) << ppu;
+        EXPECT_EQ(sprite->pixelsPerUnit, 100) << ppu;
+        EXPECT_EQ(CountStartingWith(log, "Bad pixelsPerUnit in "), 1) << ppu;
+    }
+}
+
 }  // namespace

@@ -6,6 +6,8 @@
 #include "GameUIFixture.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
+#include "engine/io/Preferences.h"
+#include "tests/TempFolder.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "game/ui/DialogWindowsController.h"
@@ -74,6 +76,23 @@ TEST_F(DialogWindowTest, TwoButtonDialogRunsOnlyTheClickedActionAfterHiding) {
     EXPECT_EQ(ran, (std::vector<std::string>{"Yes"}));
     EXPECT_FALSE(Dialog().ActiveSelf());
     EXPECT_TRUE(Window().buttonsRoot->Children().empty());
+}
+
+TEST_F(DialogWindowTest, FailedSaveIsToldOnceInADialog) {
+    test::TempFolder temp;
+    test::WriteBytes(temp.Path() / "plain", "x");
+    Preferences::Open(temp.Path() / "plain" / "data");  // a folder that can not be made: every save fails
+    Preferences::SetInt("money", 10);
+    for (int save = 0; save < 3; ++save) {
+        Preferences::Save();
+        Preferences::Flush();
+        engine.Frame(frame);
+    }
+    EXPECT_TRUE(Dialog().ActiveSelf());
+    EXPECT_EQ(Window().dialogText->text,
+              "Your progress could not be saved. Free some space on the device and try again.");
+    EXPECT_EQ(Window().buttons.size(), 1u);
+    Preferences::OpenInMemory();
 }
 
 TEST_F(DialogWindowTest, DefaultErrorWindowHasOneOkButtonThatCloses) {

@@ -33,7 +33,10 @@ protected:
         Menu().ActivateMenu(page);
     }
     SettingsMenu& Menu() { return *Hud().settingsMenu; }
-    PreferencesStore Saved() { return PreferencesStore(folder / "prefs.json"); }
+    PreferencesStore Saved() {
+        Preferences::Flush();
+        return PreferencesStore(folder / "prefs.json");
+    }
 
     std::filesystem::path folder;
     static constexpr const char* effects = "PauseMenu/Window/Pages/Effects";
