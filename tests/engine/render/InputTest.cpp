@@ -167,8 +167,9 @@ TEST_F(InputTest, BadFrameTimeLinesAreLoggedAndSkipped) {
     LogCapture log;
     InputScript script = InputScript::Parse("0.5s dt 0.01\n3 dt -1\n4 dt 2\n5 dt 0.01 x\n6 dt 0.02\n");
     EXPECT_EQ(script.FrameTimes(), (std::map<long, double>{{6, 0.02}}));
-    for (int line = 1; line <= 4; ++line)
-        EXPECT_TRUE(log.Contains("Bad input script line " + std::to_string(line))) << line;
+    for (const char* line : {"Bad input script line 1: 0.5s dt 0.01", "Bad input script line 2: 3 dt -1",
+                             "Bad input script line 3: 4 dt 2", "Bad input script line 4: 5 dt 0.01 x"})
+        EXPECT_TRUE(log.Contains(line)) << line;
 }
 
 TEST_F(InputTest, TouchesAreSeparateFingersAndTheirSyntheticMouseEventsAreDropped) {
