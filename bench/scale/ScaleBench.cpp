@@ -2,8 +2,9 @@
 // grab scan running: standing on the ground, then thrown into each other and the ground. For
 // each N, the cost of a frame against the bare Box2D step of the same world over the same
 // steps (timed inside those frames), their ratio, and the heap allocations per frame.
-// The limbs are on the enemy limb layer so that the figures collide with each other.
-//   build/release/bench/scale
+// The limbs are on the layer "Default" so that the figures collide with each other (their
+// own limbs do not: each ragdoll is a collision group).
+//   build/release/bench/scale [N [LAYER]]
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -67,7 +68,7 @@ void Print(const std::string& name, const Phase& p) {
     if (p.steps != measuredFrames) std::printf("%s_physics_steps_per_frame_wrong: %ld\n", name.c_str(), p.steps);
 }
 
-void Run(int figureCount) {
+void Run(int figureCount, const std::string& layerName) {
     engine::Random::Seed(1);
     GameEvents::UnregisterAllEvents();
     Slowmotion::_instance = nullptr;
@@ -77,7 +78,7 @@ void Run(int figureCount) {
     ground->layer = engine::Layers::NameToLayer("Ground");
     ground->transform.localPosition = {0, -1, 0};
     ground->AddComponent<engine::BoxCollider>()->size = {4000, 2};
-    int limbLayer = engine::Layers::NameToLayer("EnemyLimb");
+    int limbLayer = engine::Layers::NameToLayer(layerName);
     std::vector<PlayerController*> players;
     for (int i = 0; i < figureCount; ++i) {
         engine::SceneObject* root = engine::SceneBuilder::Instantiate({"Player/Player"});
@@ -115,6 +116,7 @@ int main(int argc, char** argv) {
     RegisterAllComponents();
     std::vector<int> counts = {1, 10, 20, 50, 100};
     if (argc > 1) counts = {std::atoi(argv[1])};
-    for (int n : counts) Run(n);
+    std::string layer = argc > 2 ? argv[2] : "Default";
+    for (int n : counts) Run(n, layer);
     return 0;
 }

@@ -55,6 +55,8 @@ const Transform::WorldCache& Transform::Cached() const {
 
 glm::mat4 Transform::WorldMatrix() const { return Cached().matrix; }
 
+uint64_t Transform::WorldVersion() const { return Cached().version; }
+
 const glm::mat4& Transform::WorldToLocalMatrix() const {
     const WorldCache& c = Cached();
     if (!c.hasInverse) {

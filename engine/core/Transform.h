@@ -49,6 +49,8 @@ public:
     glm::vec3 InverseTransformPoint(const glm::vec3& world) const;
     // The inverse of WorldMatrix().
     const glm::mat4& WorldToLocalMatrix() const;
+    // Changes whenever the world pose may have changed: equal numbers, the same world pose.
+    uint64_t WorldVersion() const;
     glm::vec3 Right() const;
     glm::vec3 Up() const;
 

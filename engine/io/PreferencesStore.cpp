@@ -375,11 +375,20 @@ public:
     }
 
     void Submit(PreferencesStore::Values snapshot) {
-        {
-            std::lock_guard lock(mutex);
-            pending = std::move(snapshot);
-            if (!thread.joinable()) thread = std::thread([this] { Run(); });
+        std::unique_lock lock(mutex);
+        pending = std::move(snapshot);
+        if (!thread.joinable() && !withoutThreads) {
+            try {
+                thread = std::thread([this] { Run(); });
+            } catch (const std::system_error&) {
+                withoutThreads = true;  // a platform without threads: write on the caller's
+            }
         }
+        if (withoutThreads) {
+            WritePending(lock);
+            return;
+        }
+        lock.unlock();
         wake.notify_all();
     }
 
@@ -405,20 +414,25 @@ private:
         for (;;) {
             wake.wait(lock, [this] { return pending || stopping; });
             if (!pending) return;  // stopping, and every queued save is written
-            PreferencesStore::Values snapshot = std::move(*pending);
-            pending.reset();
-            busy = true;
-            auto hook = afterSave;
-            lock.unlock();
-            const std::string error = WriteAtomically(file, Encode(snapshot));
-            if (error.empty() && hook) hook(file);
-            if (!error.empty()) Log::Error("Preferences: could not save " + file.string() + ": " + error);
-            lock.lock();
-            busy = false;
-            lastWriteOk = error.empty();
-            if (!lastWriteOk && !failureNoticeGiven) failureNotice = failureNoticeGiven = true;
-            idle.notify_all();
+            WritePending(lock);
         }
+    }
+
+    // Writes the queued snapshot; the lock is held on entry and on return, but not while writing.
+    void WritePending(std::unique_lock<std::mutex>& lock) {
+        PreferencesStore::Values snapshot = std::move(*pending);
+        pending.reset();
+        busy = true;
+        auto hook = afterSave;
+        lock.unlock();
+        const std::string error = WriteAtomically(file, Encode(snapshot));
+        if (error.empty() && hook) hook(file);
+        if (!error.empty()) Log::Error("Preferences: could not save " + file.string() + ": " + error);
+        lock.lock();
+        busy = false;
+        lastWriteOk = error.empty();
+        if (!lastWriteOk && !failureNoticeGiven) failureNotice = failureNoticeGiven = true;
+        idle.notify_all();
     }
 
     const fs::path file;
@@ -428,6 +442,7 @@ private:
     std::optional<PreferencesStore::Values> pending;
     bool busy = false;
     bool stopping = false;
+    bool withoutThreads = false;
     bool lastWriteOk = true;
     bool failureNotice = false;
     bool failureNoticeGiven = false;

@@ -2,7 +2,8 @@
 // A flat key-value store of int32, float32 and string values, kept in one JSON file.
 // Reads never fail: a missing key, or a key holding another type, gives the caller's default.
 // Save hands a copy of the values to a worker thread, which replaces the file atomically, so a
-// crash at any moment leaves the old or the new content and no save ever costs a frame.
+// crash at any moment leaves the old or the new content and no save ever costs a frame. Where
+// no thread can be started (a browser build without threads) the save writes at once instead.
 #include <cstdint>
 #include <filesystem>
 #include <functional>

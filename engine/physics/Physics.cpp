@@ -103,6 +103,13 @@ std::optional<RaycastHit> Physics::Raycast(const glm::vec2& origin, const glm::v
     return query.hit;
 }
 
+void Physics::IgnoreCollisionsWithin(SceneObject& root) {
+    PhysicsWorld* world = PhysicsWorld::Get();
+    if (!world) return;
+    int16_t group = world->NewCollisionGroup();
+    for (Collider* c : root.GetComponentsInChildren<Collider>(true)) c->SetCollisionGroup(group);
+}
+
 glm::vec3 Physics::ClosestPoint(const glm::vec3& point, const Collider& collider) {
     if (!collider.fixture) return point;
     b2Vec2 p = ToB2(point);

@@ -11,6 +11,7 @@
 namespace engine {
 
 class Collider;
+class SceneObject;
 
 struct RaycastHit {
     Collider* collider = nullptr;
@@ -31,6 +32,9 @@ public:
                                              float maxDistance, LayerMask mask = LayerMask::All());
     // The point of a collider nearest to a world point (the point itself when inside).
     static glm::vec3 ClosestPoint(const glm::vec3& point, const Collider& collider);
+    // Puts every collider under root (inactive ones too) in a new collision group: they
+    // never collide with each other, only with the rest of the world (a ragdoll's limbs).
+    static void IgnoreCollisionsWithin(SceneObject& root);
 };
 
 }  // namespace engine

@@ -59,6 +59,7 @@ void Rigidbody::CreateBody() {
     ApplyMass();
     syncedPosition = previousPosition = currentPosition = p;
     syncedAngle = previousAngle = currentAngle = angle;
+    syncedVersion = transform().WorldVersion();
     interpolate = false;
     PhysicsWorld::Add(world->bodies, this);
 }
@@ -144,10 +145,15 @@ void Rigidbody::SyncSettings(float dt) {
 }
 
 void Rigidbody::SyncFromTransform() {
+    uint64_t version = transform().WorldVersion();
+    if (version == syncedVersion) return;
     glm::vec2 p(transform().Position());
     float angle = transform().Angle();
     float turn = DeltaAngle(angle, syncedAngle);
-    if (glm::distance(p, syncedPosition) <= teleportDistance && std::abs(turn) <= teleportAngle) return;
+    if (glm::distance(p, syncedPosition) <= teleportDistance && std::abs(turn) <= teleportAngle) {
+        syncedVersion = version;
+        return;
+    }
     // Keep the body's angle continuous, or the joints on it would see a whole turn.
     float bodyAngle = body->GetAngle() * degreesPerRadian;
     bodyAngle += DeltaAngle(angle, bodyAngle);
@@ -155,6 +161,7 @@ void Rigidbody::SyncFromTransform() {
     body->SetAwake(true);
     syncedPosition = previousPosition = currentPosition = p;
     syncedAngle = previousAngle = currentAngle = bodyAngle;
+    syncedVersion = version;
 }
 
 void Rigidbody::ApplyPendingMove(float dt) {
@@ -202,6 +209,7 @@ void Rigidbody::AfterStep() {
     WriteTransform();
     syncedPosition = currentPosition;
     syncedAngle = currentAngle;
+    syncedVersion = transform().WorldVersion();
 }
 
 void Rigidbody::WriteTransform() {
@@ -222,7 +230,8 @@ void Rigidbody::WriteTransform() {
 
 void Rigidbody::UpdateRenderPose(float alpha) {
     // Kinematic bodies, and bodies that code moved since the step, are drawn where they are.
-    bool moved = interpolate && glm::distance(glm::vec2(transform().Position()), syncedPosition) > teleportDistance;
+    bool moved = interpolate && transform().WorldVersion() != syncedVersion &&
+                 glm::distance(glm::vec2(transform().Position()), syncedPosition) > teleportDistance;
     if (!interpolate || moved) {
         transform().renderPose.reset();
         return;

@@ -106,6 +106,9 @@ private:
     // The pose last written to the transform: a different one there means code moved it.
     glm::vec2 syncedPosition{0};
     float syncedAngle = 0;
+    // The transform's world version when it last agreed with the synced pose: while it stays,
+    // nothing moved the transform and its pose need not be read again.
+    uint64_t syncedVersion = 0;
     // The poses before and after the last step, for drawing in between.
     glm::vec2 previousPosition{0}, currentPosition{0};
     float previousAngle = 0, currentAngle = 0;

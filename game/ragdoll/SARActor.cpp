@@ -12,7 +12,6 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/HingeJoint.h"
 #include "engine/physics/Physics.h"
-#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/camera_sound/SoundManager.h"
 #include "game/combat/ParticleManager.h"
@@ -41,11 +40,7 @@ void PlayFromBank(const std::vector<std::shared_ptr<engine::AudioClip>>& bank, i
 
 void SARActor::OnCreate() {
     // The figure's own limbs never collide with each other, only with the world and others.
-    if (auto* world = engine::PhysicsWorld::Get()) {
-        int16_t group = world->NewCollisionGroup();
-        for (engine::Collider* c : sceneObject().GetComponentsInChildren<engine::Collider>(true))
-            c->SetCollisionGroup(group);
-    }
+    engine::Physics::IgnoreCollisionsWithin(sceneObject());
     // Snapshot the authored pose when the scene gives none: level reset returns to it.
     if (limbsStartInfo.size() < limbs.size()) {
         limbsStartInfo.clear();

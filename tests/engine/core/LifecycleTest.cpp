@@ -153,6 +153,65 @@ TEST_F(LifecycleTest, AddingAComponentToALiveObjectEnablesOnlyTheNewOne) {
     EXPECT_EQ(calls, (std::vector<std::string>{"second.create", "second.enable"}));
 }
 
+struct UpdatingBase : Component {
+    int updates = 0;
+    void OnUpdate() override { ++updates; }
+};
+struct FromTheBase : UpdatingBase {};
+
+TEST_F(LifecycleTest, HooksOverriddenInABaseClassAreCalled) {
+    auto* derived = engine.CreateObject("derived")->AddComponent<FromTheBase>();
+    engine.Frame(0.02);
+    engine.Frame(0.02);
+    EXPECT_EQ(derived->updates, 2);
+}
+
+TEST_F(LifecycleTest, ActivityFollowsEveryChangeUpTheChain) {
+    SceneObject* top = engine.CreateObject("top");
+    SceneObject* mid = engine.CreateObject("mid", top);
+    SceneObject* leaf = engine.CreateObject("leaf", mid);
+    leaf->AddComponent<Recorder>("leaf");
+    SceneObject* off = engine.CreateObject("off");
+    off->SetActive(false);
+    engine.Frame(0.02);
+    EXPECT_TRUE(leaf->ActiveInHierarchy());
+    top->SetActive(false);
+    EXPECT_FALSE(leaf->ActiveInHierarchy()) << "a grandparent switched off";
+    top->SetActive(true);
+    EXPECT_TRUE(leaf->ActiveInHierarchy());
+    mid->SetParent(off);
+    EXPECT_FALSE(leaf->ActiveInHierarchy()) << "moved under an inactive object";
+    calls.clear();
+    engine.Frame(0.02);
+    EXPECT_EQ(IndexOf("leaf.update"), -1);
+    mid->SetParent(top);
+    engine.Frame(0.02);
+    EXPECT_NE(IndexOf("leaf.update"), -1) << "back under an active one";
+}
+
+TEST_F(LifecycleTest, WorldPoseFollowsFieldsWrittenAnywhereUpTheChain) {
+    SceneObject* a = engine.CreateObject("a");
+    SceneObject* b = engine.CreateObject("b", a);
+    SceneObject* c = engine.CreateObject("c", b);
+    for (SceneObject* o : {a, b, c}) o->transform.localPosition = {1, 0, 0};
+    EXPECT_NEAR(c->transform.Position().x, 3, 1e-5);
+    a->transform.localPosition.x = 11;  // the fields are public: no setter marks anything
+    EXPECT_NEAR(c->transform.Position().x, 13, 1e-5);
+    b->transform.localScale = {2, 2, 1};
+    EXPECT_NEAR(c->transform.Position().x, 14, 1e-5);
+    EXPECT_NEAR(c->transform.LossyScale().x, 2, 1e-6);
+    a->transform.SetLocalAngle(90);
+    EXPECT_NEAR(c->transform.Position().x, 11, 1e-5);
+    EXPECT_NEAR(c->transform.Position().y, 3, 1e-5);
+    EXPECT_NEAR(c->transform.Angle(), 90, 1e-4);
+    glm::vec3 back = b->transform.InverseTransformPoint(c->transform.Position());
+    EXPECT_NEAR(back.x, 1, 1e-5) << "the inverse follows too";
+    c->SetParent(nullptr);
+    EXPECT_NEAR(c->transform.Position().y, 3, 1e-5);
+    a->transform.localPosition.x = 0;
+    EXPECT_NEAR(c->transform.Position().y, 3, 1e-5) << "no longer under a";
+}
+
 TEST_F(LifecycleTest, ReparentingKeepsTheWorldPose) {
     SceneObject* a = engine.CreateObject("a");
     a->transform.localPosition = {10, 0, 0};

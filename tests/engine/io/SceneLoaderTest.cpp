@@ -137,6 +137,22 @@ TEST_F(SceneLoaderTest, TemplatesWithRelativeReferencesAndOverrides) {
     EXPECT_FLOAT_EQ(scene->Find("Second/right")->GetComponent<Walker>()->speed, 9);
 }
 
+TEST_F(SceneLoaderTest, EveryCopyOfATemplateIsFreshAndAChangedFileIsReadAgain) {
+    Write("content/templates/Level/Post.json", R"({"name": "Post", "components": [{"type": "Walker", "count": 1}]})");
+    SceneObject* first = SceneBuilder::Instantiate({"Level/Post"});
+    ASSERT_NE(first, nullptr);
+    first->GetComponent<Walker>()->count = 5;
+    first->name = "Moved";
+    SceneObject* second = SceneBuilder::Instantiate({"Level/Post"});
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->name, "Post");
+    EXPECT_EQ(second->GetComponent<Walker>()->count, 1);
+    Write("content/templates/Level/Post.json", R"({"name": "Post", "components": [{"type": "Walker", "count": 22}]})");
+    SceneObject* third = SceneBuilder::Instantiate({"Level/Post"});
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(third->GetComponent<Walker>()->count, 22);
+}
+
 // A scene's override of a list of references replaces the template's list after the template's
 // references were queued: those must not write into the freed list (run under ASan).
 TEST_F(SceneLoaderTest, OverridingAListOfReferencesWithALongerOneResolvesTheNewList) {

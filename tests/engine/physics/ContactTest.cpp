@@ -129,6 +129,38 @@ TEST_F(ContactTest, LayerMatrixFiltersContacts) {
     EXPECT_NEAR(onEnemy->transform.Position().y, 0.75f, 0.02f) << "stacked: Obstacle collides with itself";
 }
 
+TEST_F(ContactTest, CollidersOfOneGroupNeverCollideWithEachOtherOnly) {
+    // Default collides with itself: the group alone keeps its members apart.
+    Ground(0, 100, "Ground");
+    int16_t group = physics->NewCollisionGroup();
+    EXPECT_LT(group, 0);
+    EXPECT_NE(physics->NewCollisionGroup(), group) << "every group is new";
+    SceneObject* lower = Ball({0, 0.25f}, 0.25f, 1, "Default");
+    SceneObject* upper = Ball({0, 2}, 0.25f, 1, "Default");
+    SceneObject* stranger = Ball({0, 4}, 0.25f, 1, "Default");
+    lower->GetComponent<Collider>()->SetCollisionGroup(group);  // before it enters the simulation
+    Step();
+    upper->GetComponent<Collider>()->SetCollisionGroup(group);  // after
+    Step(150);
+    EXPECT_NEAR(upper->transform.Position().y, 0.25f, 0.02f) << "fell through its group mate";
+    EXPECT_NEAR(stranger->transform.Position().y, 0.75f, 0.02f) << "outside the group it collides";
+}
+
+TEST_F(ContactTest, StaysReachAHandlerOnTheBodyAboveAChildCollider) {
+    Ground();
+    SceneObject* body = engine.CreateObject("body");
+    body->transform.localPosition = {0, 0.5f, 0};
+    body->AddComponent<Rigidbody>();
+    auto* log = body->AddComponent<ContactRecorder>();
+    SceneObject* shape = engine.CreateObject("shape", body);
+    shape->AddComponent<CircleCollider>()->radius = 0.25f;
+    Step(60);
+    ASSERT_EQ(log->begins.size(), 1u);
+    size_t before = log->stays.size();
+    Step(5);
+    EXPECT_EQ(log->stays.size(), before + 5);
+}
+
 TEST_F(ContactTest, OverlapQueriesFindShapesWithinReachOnMaskedLayers) {
     SceneObject* ground = Ground(0, 10, "Ground");
     SceneObject* ball = Ball({0, 2}, 0.5f, 1, "Grabbable");

@@ -2,7 +2,10 @@
 #include "tests/LevelFixture.h"
 
 #include "engine/core/Layers.h"
+#include <set>
+
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/HingeJoint.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/physics/Rigidbody.h"
@@ -64,6 +67,24 @@ TEST_F(PlayerTest, StiffnessStatesFollowStrictThresholdsAndAGrabForcesAir0) {
     actor.grabLimbs[0].connectionHJ = Limb("larm2").sceneObject().AddComponent<HingeJoint>();
     engine.Frame(frame);
     EXPECT_EQ(actor.jfs(), JointsFrequencyState::air_0) << "a hand that holds something";
+}
+
+TEST_F(PlayerTest, EachRagdollsLimbsShareACollisionGroupOfTheirOwn) {
+    auto* second = SceneBuilder::Instantiate({"Player/Player"})->GetComponent<PlayerController>();
+    Wake();
+    second->CopyPhysicsToDummy();
+    engine.Frame(frame);
+    auto groups = [](PlayerController* p) {
+        std::set<int16_t> found;
+        for (auto* c : p->stickmanPhysics->sceneObject().GetComponentsInChildren<Collider>(true))
+            found.insert(c->CollisionGroup());
+        return found;
+    };
+    std::set<int16_t> mine = groups(player), theirs = groups(second);
+    ASSERT_EQ(mine.size(), 1u);
+    ASSERT_EQ(theirs.size(), 1u);
+    EXPECT_LT(*mine.begin(), 0) << "a group whose members never collide";
+    EXPECT_NE(*mine.begin(), *theirs.begin());
 }
 
 TEST_F(PlayerTest, OrientationTorqueDragFollowsTheSignedMisalignment) {
