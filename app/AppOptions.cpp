@@ -1,19 +1,14 @@
 #include "app/AppOptions.h"
 
-#include <charconv>
+#include "engine/core/ParseNumber.h"
 
 namespace {
 
-template <class N>
-bool ParseNumber(const std::string& text, N& out) {
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out);
-    return error == std::errc() && end == text.data() + text.size();
-}
-
 bool ParseSize(const std::string& text, int& width, int& height) {
     size_t x = text.find('x');
-    return x != std::string::npos && ParseNumber(text.substr(0, x), width) && ParseNumber(text.substr(x + 1), height) &&
-           width > 0 && height > 0 && width <= 8192 && height <= 8192;
+    return x != std::string::npos && engine::ParseNumber(text.substr(0, x), width) &&
+           engine::ParseNumber(text.substr(x + 1), height) && width > 0 && height > 0 && width <= 8192 &&
+           height <= 8192;
 }
 
 }  // namespace
@@ -34,22 +29,22 @@ AppOptions ParseOptions(const std::vector<std::string>& args) {
         } else if (flag == "--scene") {
             if (auto* v = value()) options.scene = *v;
         } else if (flag == "--frames") {
-            if (auto* v = value(); v && (!ParseNumber(*v, options.frames) || options.frames < 0))
+            if (auto* v = value(); v && (!engine::ParseNumber(*v, options.frames) || options.frames < 0))
                 options.error = "--frames takes a whole number";
         } else if (flag == "--dt") {
             double seconds = 0;
-            if (auto* v = value(); v && (!ParseNumber(*v, seconds) || !(seconds > 0 && seconds <= 1)))
+            if (auto* v = value(); v && (!engine::ParseNumber(*v, seconds) || !(seconds > 0 && seconds <= 1)))
                 options.error = "--dt takes seconds between 0 and 1";
             else
                 options.dt = seconds;
         } else if (flag == "--seed") {
-            if (auto* v = value(); v && !ParseNumber(*v, options.seed)) options.error = "--seed takes a number";
+            if (auto* v = value(); v && !engine::ParseNumber(*v, options.seed)) options.error = "--seed takes a number";
         } else if (flag == "--prefs-dir") {
             if (auto* v = value()) options.prefsDir = *v;
         } else if (flag == "--screenshot") {
             if (auto* v = value()) options.screenshot = *v;
         } else if (flag == "--screenshot-every") {
-            if (auto* v = value(); v && (!ParseNumber(*v, options.screenshotEvery) || options.screenshotEvery < 1))
+            if (auto* v = value(); v && (!engine::ParseNumber(*v, options.screenshotEvery) || options.screenshotEvery < 1))
                 options.error = "--screenshot-every takes a whole number of frames and a folder";
             else if (auto* dir = value())
                 options.screenshotDir = *dir;

@@ -14,6 +14,7 @@
 #include "game/menu/RegisterMenu.h"
 #include "game/ragdoll/RegisterRagdoll.h"
 #include "game/services/RegisterServices.h"
+#include "game/shops/RegisterShops.h"
 #include "game/ui/RegisterHUD.h"
 #include "game/ui/RegisterUI.h"
 
@@ -34,4 +35,5 @@ void RegisterAllComponents() {
     RegisterHUDComponents();
     RegisterMenuComponents();
     RegisterServiceComponents();
+    RegisterShopComponents();
 }

@@ -3,6 +3,13 @@
 #include <chrono>
 #include <cstdio>
 #include <map>
+#include <optional>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+#include "engine/io/BrowserStorage.h"
+#endif
 
 #include "app/AppOptions.h"
 #include "app/GameSystems.h"
@@ -66,7 +73,30 @@ void DrawPhysicsOutlines(engine::PhysicsWorld& physics, engine::DebugDraw& draw)
     });
 }
 
-int Run(const AppOptions& options) {
+// Everything one run of the game holds; the frames are stepped by a loop here or, in the browser,
+// by its frame callback, so none of it may live on the stack of Run.
+struct Game {
+    explicit Game(const AppOptions& options) : options(options) {}
+
+    const AppOptions options;
+    Window window;  // outlives the engine and its renderer
+    bool windowed = false;
+    std::optional<engine::Engine> engine;  // made after the store and the window its systems use
+    engine::RenderSystem* render = nullptr;
+    long frame = 0;
+    std::chrono::steady_clock::time_point last;
+    engine::PhysicsWorld* physics = nullptr;
+    std::map<long, double> frameTimes;  // a recorded run's, which replace the clock's
+    long frames = -1;                    // a recording replays to its last recorded frame unless told otherwise
+    engine::InputRecorder recorder;
+
+    bool Start();
+    void Frame();
+    bool Done() const { return engine->QuitRequested() || (frames >= 0 && frame >= frames); }
+    void Finish();
+};
+
+bool Game::Start() {
     engine::Resources::SetRoots(GAME_CONTENT_DIR_DEFAULT, GAME_GENERATED_DIR_DEFAULT);
     if (const char* content = std::getenv("GAME_CONTENT_DIR"))
         engine::Resources::SetRoots(content, engine::Resources::GeneratedDir());
@@ -78,63 +108,97 @@ int Run(const AppOptions& options) {
     RegisterAllComponents();
 
     // Headless, or without a display, the frames are drawn off screen all the same.
-    Window window;  // outlives the engine and its renderer
-    bool windowed = !options.headless && window.Open(options.width, options.height, "Ragdoll");
-    engine::Engine engine;
+    windowed = !options.headless && window.Open(options.width, options.height, "Ragdoll");
+    engine.emplace();
     GameSystems systems = AddGameSystems(
-        engine,
+        *engine,
         windowed ? std::make_unique<engine::RenderSystem>(window.Handle())
                  : std::make_unique<engine::RenderSystem>(options.width, options.height),
         options.headless ? engine::AudioOutput::none : engine::AudioOutput::device);
-    std::map<long, double> frameTimes;  // a recorded run's, which replace the clock's
     if (!options.inputFile.empty()) {
         engine::InputScript script = engine::InputScript::Load(options.inputFile);
         frameTimes = script.FrameTimes();
         systems.input->SetScript(std::move(script));
     }
-    engine::InputRecorder recorder;
+    frames = options.frames < 0 && !frameTimes.empty() ? frameTimes.rbegin()->first : options.frames;
     if (!options.recordFile.empty()) systems.input->SetRecorder(&recorder);
-    engine::RenderSystem* render = systems.render;
-    engine::PhysicsWorld* physics = systems.physics;
-    auto* overlay = engine.AddSystem(std::make_unique<engine::DebugOverlay>());  // over everything drawn before it
-    overlay->AddDrawer([physics](engine::DebugDraw& draw) { DrawPhysicsOutlines(*physics, draw); });
+    render = systems.render;
+    physics = systems.physics;
+    auto* overlay = engine->AddSystem(std::make_unique<engine::DebugOverlay>());  // over everything drawn before it
+    overlay->AddDrawer([this](engine::DebugDraw& draw) { DrawPhysicsOutlines(*physics, draw); });
     overlay->AddTextSource(ServicesDebugLines);
-    engine.buildList = engine::SceneBuilder::ReadBuildList();
-    engine.SetSceneFactory(engine::SceneBuilder::BuildScene);
-    if (!LoadFirstScene(engine, options.scene)) return 1;
+    engine->buildList = engine::SceneBuilder::ReadBuildList();
+    engine->SetSceneFactory(engine::SceneBuilder::BuildScene);
+    if (!LoadFirstScene(*engine, options.scene)) return false;
     // The sound service (and its music) starts with the game, whichever scene opens first.
     SoundManager::instance();
+    last = std::chrono::steady_clock::now();  // the first frame does not count the loading
+    return true;
+}
 
-    using Clock = std::chrono::steady_clock;
-    auto last = Clock::now();
-    // A recording replays to its last recorded frame unless told otherwise.
-    long frames = options.frames < 0 && !frameTimes.empty() ? frameTimes.rbegin()->first : options.frames;
-    for (long frame = 1; frames < 0 || frame <= frames; ++frame) {
-        double dt = 1.0 / 60;
-        if (options.dt) {
-            dt = *options.dt;
-        } else {
-            auto now = Clock::now();
-            dt = std::chrono::duration<double>(now - last).count();
-            last = now;
-        }
-        if (auto recorded = frameTimes.find(frame); recorded != frameTimes.end()) dt = recorded->second;
-        if (!options.recordFile.empty()) recorder.FrameTime(frame, dt);
-        render->SetDrawing(windowed || WantsScreenshot(options, frame));
-        engine.Frame(dt);
-        SaveScreenshots(options, *render, frame);
-        render->Present();
-        if (windowed) window.Pace(render->Vsync());
-        if (engine.QuitRequested()) break;
+void Game::Frame() {
+    ++frame;
+    double dt = 1.0 / 60;
+    if (options.dt) {
+        dt = *options.dt;
+    } else {
+        auto now = std::chrono::steady_clock::now();
+        dt = std::chrono::duration<double>(now - last).count();
+        last = now;
     }
-    if (options.poseHash) std::printf("pose hash %016llx\n", static_cast<unsigned long long>(physics->PoseHash()));
-    engine.Quit();
+    if (auto recorded = frameTimes.find(frame); recorded != frameTimes.end()) dt = recorded->second;
+    if (!options.recordFile.empty()) recorder.FrameTime(frame, dt);
+    render->SetDrawing(windowed || WantsScreenshot(options, frame));
+    engine->Frame(dt);
+    SaveScreenshots(options, *render, frame);
+    render->Present();
+}
+
+void Game::Finish() {
+    if (options.poseHash) {
+        engine::PoseHash hash;
+        physics->AddPoses(hash);
+        engine::AddScenePoses(*engine, hash);
+        std::printf("pose hash %016llx\n", static_cast<unsigned long long>(hash.Value()));
+    }
+    engine->Quit();
     if (!options.recordFile.empty()) recorder.Save(options.recordFile);
     engine::Preferences::Save();
     engine::Preferences::Flush();
     NAnalytics::InstallSdk(nullptr);  // cancels a batch in flight; its events stay queued
+}
+
+#ifdef __EMSCRIPTEN__
+// The browser calls one frame at a time and paces them; the page lives as long as the game.
+void BrowserFrame(void* data) {
+    auto* game = static_cast<Game*>(data);
+    game->Frame();
+    if (game->frame == 1) engine::Log::Info("The game runs in the browser");  // the browser test waits for it
+    if (!game->Done()) return;
+    game->Finish();
+    emscripten_cancel_main_loop();
+}
+
+// Never returns: the browser's frame callback takes over (so the game is not on this stack).
+int Run(const AppOptions& options) {
+    auto* game = new Game(options);
+    if (!game->Start()) return 1;
+    engine::BrowserStorage::SaveWhenPageHidden();
+    emscripten_set_main_loop_arg(BrowserFrame, game, 0, true);
     return 0;
 }
+#else
+int Run(const AppOptions& options) {
+    Game game(options);
+    if (!game.Start()) return 1;
+    while (!game.Done()) {
+        game.Frame();
+        if (game.windowed) game.window.Pace(game.render->Vsync());
+    }
+    game.Finish();
+    return 0;
+}
+#endif
 
 }  // namespace
 

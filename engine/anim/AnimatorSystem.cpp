@@ -3,15 +3,18 @@
 #include <algorithm>
 
 #include "engine/anim/Animator.h"
+#include "engine/core/Engine.h"
 
 namespace engine {
 
 void AnimatorSystem::Animate(float dt) {
     advancing = true;
     // Animators enabled by an event during the pass start moving next frame.
+    const Engine* engine = Engine::CurrentOrNull();
     std::size_t count = animators.size();
     for (std::size_t i = 0; i < count; ++i)
-        if (Animator* animator = animators[i].get()) animator->Advance(dt);
+        if (Animator* animator = animators[i].get(); animator && !(engine && engine->IsPaused(animator->sceneObject())))
+            animator->Advance(dt);
     advancing = false;
     std::erase_if(animators, [](const Ref<Animator>& a) { return !a; });
 }

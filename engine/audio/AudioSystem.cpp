@@ -4,7 +4,9 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#if __has_include(<AL/alext.h>)
 #include <AL/alext.h>
+#endif
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
@@ -13,10 +15,12 @@
 namespace engine {
 namespace {
 
+#ifdef ALC_SOFT_loopback
 constexpr int loopbackFrequency = 44100;
 
-LPALCRENDERSAMPLESSOFT RenderSamplesFunction() {
-    return reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+void RenderLoopback(ALCdevice* device, int16_t* samples, int frames) {
+    auto render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+    if (render) render(device, samples, frames);
 }
 
 ALCdevice* OpenLoopback() {
@@ -24,6 +28,16 @@ ALCdevice* OpenLoopback() {
     auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
     return open ? open(nullptr) : nullptr;
 }
+
+std::vector<ALCint> LoopbackAttributes() {
+    return {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_SHORT_SOFT,
+            ALC_FREQUENCY, loopbackFrequency};
+}
+#else  // the browser's OpenAL renders only to the page's audio; the tests that listen run on the desktop
+void RenderLoopback(ALCdevice*, int16_t*, int) {}
+ALCdevice* OpenLoopback() { return nullptr; }
+std::vector<ALCint> LoopbackAttributes() { return {}; }
+#endif
 
 float AlPitch(float pitch) { return std::clamp(pitch, 0.01f, 10.0f); }
 
@@ -37,9 +51,7 @@ AudioSystem::AudioSystem(AudioOutput output) : output(output) {
         return;
     }
     std::vector<ALCint> attributes;
-    if (output == AudioOutput::loopback)
-        attributes = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_SHORT_SOFT,
-                      ALC_FREQUENCY, loopbackFrequency};
+    if (output == AudioOutput::loopback) attributes = LoopbackAttributes();
     attributes.push_back(0);
     context = alcCreateContext(device, attributes.data());
     if (!context || !alcMakeContextCurrent(context)) {
@@ -115,7 +127,7 @@ void AudioSystem::LateAdvance(float) {
 std::vector<int16_t> AudioSystem::RenderSamples(int frames) {
     std::vector<int16_t> samples(static_cast<size_t>(std::max(frames, 0)) * 2);
     if (output != AudioOutput::loopback || !device || frames <= 0) return samples;
-    if (auto render = RenderSamplesFunction()) render(device, samples.data(), frames);
+    RenderLoopback(device, samples.data(), frames);
     return samples;
 }
 

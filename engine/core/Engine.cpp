@@ -45,17 +45,24 @@ void Engine::Frame(double realDelta) {
     clock.unscaledDeltaTime = static_cast<float>(realDelta);
     clock.unscaledTime += realDelta;
     float dt = std::min(static_cast<float>(realDelta), clock.maximumDeltaTime) * clock.timeScale;
+    if (scenePaused) {
+        // Game time stands still; the interface steps at real speed.
+        clock.pausedTime += realDelta;
+        dt = std::min(static_cast<float>(realDelta), clock.maximumDeltaTime);
+    } else {
+        clock.time += dt;
+    }
     clock.deltaTime = dt;
-    clock.time += dt;
 
     for (auto& s : systems) s->BeginFrame();
     RunStarts();
-    RunFixedSteps();
+    if (!scenePaused) RunFixedSteps();
     ForEachRunning(updateList, [](Component& c) { c.OnUpdate(); });
     scheduler.ResumeFrameWaits();
     for (auto& s : systems) s->Animate(dt);
     ForEachRunning(lateUpdateList, [](Component& c) { c.OnLateUpdate(); });
-    for (auto& s : systems) s->LateAdvance(dt);
+    // Particles and tweens belong to the world.
+    for (auto& s : systems) s->LateAdvance(scenePaused ? 0 : dt);
     float alpha = static_cast<float>(accumulator / clock.fixedDeltaTime);
     for (auto& s : systems) s->Render(alpha);
     scheduler.ResumeEndOfFrame();
@@ -103,8 +110,13 @@ void Engine::ForEachRunning(HookList list, Hook hook) {
     size_t count = running.size();
     for (size_t i = 0; i < count; ++i) {
         Component* c = running[i];
-        if (c && c->started && c->IsActiveAndEnabled()) hook(*c);
+        if (c && c->started && c->IsActiveAndEnabled() && !IsPaused(c->sceneObject())) hook(*c);
     }
+}
+
+void Engine::SetScenePaused(bool paused) {
+    scenePaused = paused;
+    scheduler.SetPaused(paused);
 }
 
 SceneObject* Engine::CreateObject(std::string name, SceneObject* parent) {
@@ -308,6 +320,7 @@ void Engine::UnloadActiveScene() {
         for (auto& root : roots) Teardown(*root);
         roots.clear();
     }
+    SetScenePaused(false);
     for (auto& s : systems) s->SceneUnloaded();
 }
 

@@ -34,6 +34,14 @@ public:
     // How far game time is past the last physics step, in fixed steps (0..1).
     float FixedStepAlpha() const { return static_cast<float>(accumulator / clock.fixedDeltaTime); }
 
+    // Pausing the scene stops its world whole: game time, the physics steps, and the hooks,
+    // animators and routines of every object except those that run while paused (the
+    // interface), which go on at real speed. Real-time waits of stopped routines are put off
+    // by the time spent paused; loading a scene ends the pause.
+    void SetScenePaused(bool paused);
+    bool ScenePaused() const { return scenePaused; }
+    bool IsPaused(const SceneObject& object) const { return scenePaused && !object.RunsWhilePaused(); }
+
     // Objects. A new object goes into the active scene, or under its parent.
     SceneObject* CreateObject(std::string name, SceneObject* parent = nullptr);
     void Destroy(SceneObject* object, float delay = 0);
@@ -146,6 +154,7 @@ private:
     SceneFactory sceneFactory;
     bool quitRequested = false;
     bool quitDelivered = false;
+    bool scenePaused = false;
 };
 
 // Free forms of the object-model operations the game calls everywhere.

@@ -7,7 +7,7 @@
 //
 // Await a WaitUntil as a named local (`WaitUntil until{condition}; co_await until;`): g++ 12
 // destroys a temporary co_await operand that owns a std::function twice.
-#include <coroutine>
+#include "engine/core/Coroutine.h"
 #include <cstdint>
 #include <functional>
 #include <utility>
@@ -38,29 +38,29 @@ public:
         std::function<bool()> waitCondition;
 
         Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        coro::suspend_always initial_suspend() noexcept { return {}; }
+        coro::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception();
 
-        std::suspend_always await_transform(const WaitSeconds& w) { return Set(WaitKind::seconds, w.seconds); }
-        std::suspend_always await_transform(const WaitRealtime& w) { return Set(WaitKind::realtime, w.seconds); }
-        std::suspend_always await_transform(const NextFrame&) { return Set(WaitKind::nextFrame, 0); }
-        std::suspend_always await_transform(const EndOfFrame&) { return Set(WaitKind::endOfFrame, 0); }
+        coro::suspend_always await_transform(const WaitSeconds& w) { return Set(WaitKind::seconds, w.seconds); }
+        coro::suspend_always await_transform(const WaitRealtime& w) { return Set(WaitKind::realtime, w.seconds); }
+        coro::suspend_always await_transform(const NextFrame&) { return Set(WaitKind::nextFrame, 0); }
+        coro::suspend_always await_transform(const EndOfFrame&) { return Set(WaitKind::endOfFrame, 0); }
         // By reference: g++ 12 destroys by-value operands of co_await twice.
-        std::suspend_always await_transform(const WaitUntil& w) {
+        coro::suspend_always await_transform(const WaitUntil& w) {
             waitCondition = w.condition;
             return Set(WaitKind::until, 0);
         }
 
     private:
-        std::suspend_always Set(WaitKind kind, float seconds) {
+        coro::suspend_always Set(WaitKind kind, float seconds) {
             waitKind = kind;
             waitSeconds = seconds;
             return {};
         }
     };
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = coro::coroutine_handle<promise_type>;
 
     Routine() = default;
     Routine(Routine&& other) noexcept : handle(std::exchange(other.handle, {})) {}

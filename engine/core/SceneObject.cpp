@@ -24,6 +24,12 @@ bool SceneObject::RefreshActiveInHierarchy() const {
     return activeInHierarchy;
 }
 
+bool SceneObject::RunsWhilePaused() const {
+    for (const SceneObject* o = this; o; o = o->parent)
+        if (o->runsWhilePaused) return true;
+    return false;
+}
+
 void SceneObject::SetActive(bool active) {
     if (activeSelf == active) return;
     bool before = ActiveInHierarchy();

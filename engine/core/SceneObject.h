@@ -43,6 +43,10 @@ public:
     std::string Path() const;
     Scene* OwningScene() const;
 
+    // An object that goes on while the scene is paused (the interface), with its children.
+    bool runsWhilePaused = false;
+    bool RunsWhilePaused() const;
+
     template <class T, class... Args>
     T* AddComponent(Args&&... args) {
         auto component = std::make_unique<T>(std::forward<Args>(args)...);

@@ -4,6 +4,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 
 namespace engine {
@@ -94,6 +95,11 @@ void Scheduler::ResumeFrameWaits() {
             Finish(state);
             continue;
         }
+        if (Frozen(state)) {
+            // The paused frame does not count towards a real-time wait.
+            if (state.kind == WaitKind::realtime) state.resumeAt += clock.unscaledDeltaTime;
+            continue;
+        }
         if (state.kind != WaitKind::endOfFrame && Ready(state)) Resume(state);
     }
     Compact();
@@ -108,10 +114,14 @@ void Scheduler::ResumeEndOfFrame() {
             Finish(state);
             continue;
         }
-        if (clock.frameCount >= state.readyFrame) Resume(state);
+        if (clock.frameCount >= state.readyFrame && !Frozen(state)) Resume(state);
     }
     inEndOfFrame = false;
     Compact();
+}
+
+bool Scheduler::Frozen(const State& state) const {
+    return paused && !state.owner->sceneObject().RunsWhilePaused();
 }
 
 void Scheduler::Stop(uint64_t id) {

@@ -23,6 +23,9 @@ public:
     bool IsRunning(uint64_t id) const;
     size_t Count() const;
 
+    // While paused, routines of objects that do not run while paused stand still.
+    void SetPaused(bool paused) { this->paused = paused; }
+
     // After OnUpdate: seconds, real-time, next-frame and condition waits.
     void ResumeFrameWaits();
     // After the frame is drawn.
@@ -45,11 +48,13 @@ private:
     bool Ready(const State& state) const;
     void Finish(State& state);
     void Compact();
+    bool Frozen(const State& state) const;
 
     const Clock& clock;
     std::vector<std::unique_ptr<State>> states;
     uint64_t nextId = 1;
     bool inEndOfFrame = false;
+    bool paused = false;
 };
 
 }  // namespace engine

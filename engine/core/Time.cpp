@@ -15,6 +15,7 @@ void Time::SetFixedDeltaTime(float seconds) { C().fixedDeltaTime = std::max(seco
 double Time::GameTime() { return C().time; }
 double Time::UnscaledTime() { return C().unscaledTime; }
 double Time::RealtimeSinceStartup() { return C().unscaledTime; }
+double Time::WorldRealtime() { return C().unscaledTime - C().pausedTime; }
 double Time::FixedTime() { return C().fixedTime; }
 float Time::TimeScale() { return C().timeScale; }
 void Time::SetTimeScale(float scale) { C().timeScale = std::max(scale, 0.0f); }

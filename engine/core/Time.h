@@ -9,6 +9,7 @@ struct Clock {
     double time = 0;              // game time: sum of scaled frame times
     double unscaledTime = 0;      // real time: sum of unscaled frame times
     double fixedTime = 0;         // game time of the physics steps taken
+    double pausedTime = 0;        // real time the scene spent paused
     float deltaTime = 0;          // scaled frame time (the fixed step inside a physics step)
     float unscaledDeltaTime = 0;  // real frame time
     float timeScale = 1;
@@ -29,6 +30,8 @@ public:
     static double GameTime();
     static double UnscaledTime();
     static double RealtimeSinceStartup();
+    // Real time without the time the scene spent paused: the clock of the world's real-time effects.
+    static double WorldRealtime();
     static double FixedTime();
     static float TimeScale();
     static void SetTimeScale(float scale);

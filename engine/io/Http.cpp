@@ -1,10 +1,27 @@
 #include "engine/io/Http.h"
 
+#ifndef __EMSCRIPTEN__
 #include <curl/curl.h>
 
 #include <mutex>
+#endif
 
 namespace engine {
+
+bool IsHttpUrl(const std::string& url) { return url.starts_with("http://") || url.starts_with("https://"); }
+
+#ifdef __EMSCRIPTEN__
+// The browser build has no network client: every request fails at once, and its caller writes
+// its failure line as it does with no network.
+std::shared_ptr<HttpJob> HttpJob::Start(HttpRequest request) {
+    std::shared_ptr<HttpJob> job(new HttpJob(std::move(request)));
+    job->response.error = "no network in the browser build";
+    job->done.store(true, std::memory_order_release);
+    return job;
+}
+
+HttpJob::~HttpJob() = default;
+#else
 namespace {
 
 void InitCurlOnce() {
@@ -13,8 +30,6 @@ void InitCurlOnce() {
 }
 
 }  // namespace
-
-bool IsHttpUrl(const std::string& url) { return url.starts_with("http://") || url.starts_with("https://"); }
 
 std::shared_ptr<HttpJob> HttpJob::Start(HttpRequest request) {
     InitCurlOnce();  // not thread-safe in libcurl: done here, on the caller's thread
@@ -77,5 +92,6 @@ void HttpJob::Run() {
     curl_easy_cleanup(curl);
     done.store(true, std::memory_order_release);
 }
+#endif
 
 }  // namespace engine

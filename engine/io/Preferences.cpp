@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "engine/core/Log.h"
+#include "engine/io/BrowserStorage.h"
 
 namespace engine {
 
@@ -75,7 +76,11 @@ void Preferences::SetString(std::string_view key, std::string value) { Store().S
 bool Preferences::HasKey(std::string_view key) { return Store().HasKey(key); }
 void Preferences::DeleteKey(std::string_view key) { Store().DeleteKey(key); }
 void Preferences::DeleteAll() { Store().DeleteAll(); }
-bool Preferences::Save() { return Store().Save(); }
+bool Preferences::Save() {
+    bool saved = Store().Save();
+    if (saved) BrowserStorage::Sync();  // the browser build has written the file by now
+    return saved;
+}
 bool Preferences::Flush() { return Store().Flush(); }
 bool Preferences::TakeSaveFailureNotice() { return Store().TakeSaveFailureNotice(); }
 

@@ -1,6 +1,5 @@
 #include "engine/physics/PhysicsWorld.h"
 
-#include <bit>
 #include <chrono>
 #include <cmath>
 
@@ -361,18 +360,12 @@ void PhysicsWorld::LateAdvance(float) {
 
 namespace engine {
 
-uint64_t PhysicsWorld::PoseHash() const {
-    uint64_t hash = 14695981039346656037ull;  // FNV-1a over the bytes of every value
-    auto add = [&hash](float value) {
-        uint32_t bits = std::bit_cast<uint32_t>(value);
-        for (int i = 0; i < 4; ++i, bits >>= 8) hash = (hash ^ (bits & 0xff)) * 1099511628211ull;
-    };
+void PhysicsWorld::AddPoses(PoseHash& hash) const {
     for (const b2Body* body = world->GetBodyList(); body; body = body->GetNext()) {
         const b2Vec2& p = body->GetPosition();
         const b2Vec2& v = body->GetLinearVelocity();
-        for (float value : {p.x, p.y, body->GetAngle(), v.x, v.y, body->GetAngularVelocity()}) add(value);
+        for (float value : {p.x, p.y, body->GetAngle(), v.x, v.y, body->GetAngularVelocity()}) hash.Add(value);
     }
-    return hash;
 }
 
 void PhysicsWorld::ForEachOutline(const std::function<void(const std::vector<glm::vec2>&, ShapeKind)>& visit) {

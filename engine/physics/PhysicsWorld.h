@@ -13,7 +13,9 @@
 // between its last two steps (renderPose), for drawing.
 #include <cstdint>
 #include <memory>
+#if __has_include(<memory_resource>)
 #include <memory_resource>
+#endif
 #include <unordered_map>
 #include <functional>
 #include <vector>
@@ -22,6 +24,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/EngineSystem.h"
+#include "engine/core/PoseHash.h"
 #include "engine/physics/Collision.h"
 
 namespace engine {
@@ -73,9 +76,8 @@ public:
     enum class ShapeKind { staticShape, body, trigger, joint };
     void ForEachOutline(const std::function<void(const std::vector<glm::vec2>&, ShapeKind)>& visit);
 
-    // A hash of every body's position, angle and velocities, bit for bit: two runs that end
-    // with the same hash ended in the same state.
-    uint64_t PoseHash() const;
+    // Every body's position, angle and velocities, into a run's end-state hash.
+    void AddPoses(PoseHash& hash) const;
 
     b2World& World() { return *world; }
     b2Body* GroundBody() { return ground; }
@@ -127,8 +129,12 @@ private:
     std::vector<Joint*> joints;
     // Records of touching contacts; the pool reuses their memory, so contacts that begin and
     // end every step cost no allocation.
+#if __has_include(<memory_resource>)
     std::pmr::unsynchronized_pool_resource contactPool;
     std::pmr::unordered_map<b2Contact*, ContactRecord> touching{&contactPool};
+#else  // older libc++ (the web build's) has no pool resources
+    std::unordered_map<b2Contact*, ContactRecord> touching;
+#endif
     // Touching contacts in the order they began; ended ones are null until the next step.
     std::vector<b2Contact*> order;
     std::vector<ContactEvent> events, delivering;

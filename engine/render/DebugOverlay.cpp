@@ -79,10 +79,12 @@ void DebugOverlay::Render(float) {
     }
     char line[96];
     std::snprintf(line, sizeof line, "%.2f ms  %d objects", Time::UnscaledDeltaTime() * 1000.0, CountObjects(*engine));
-    DrawText(*render, line, {8, 8});
+    // Right of the top-left buttons (pause, restart), which stay visible and usable.
+    float x = std::floor(render->OutputSize().x * 0.22f);
+    DrawText(*render, line, {x, 8});
     float y = 8 + kFontSize * 1.6f;
     for (const std::string& text : TextLines()) {
-        if (!text.empty()) DrawText(*render, text, {8, y});
+        if (!text.empty()) DrawText(*render, text, {x, y});
         y += kFontSize * 1.4f;
     }
     render->Flush();

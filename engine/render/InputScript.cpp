@@ -1,42 +1,36 @@
 #include "engine/render/InputScript.h"
 
-#include <charconv>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 
 #include "engine/core/Log.h"
+#include "engine/core/ParseNumber.h"
 
 namespace engine {
 namespace {
 
-template <class N>
-bool Number(const std::string& text, N& out) {
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out);
-    return error == std::errc() && end == text.data() + text.size();
-}
-
 bool ReadWhen(const std::string& word, InputEvent& event) {
     if (!word.empty() && word.back() == 's') {
         double seconds = 0;
-        if (!Number(word.substr(0, word.size() - 1), seconds) || seconds < 0) return false;
+        if (!ParseNumber(word.substr(0, word.size() - 1), seconds) || seconds < 0) return false;
         event.seconds = seconds;
         return true;
     }
     long frame = 0;
-    if (!Number(word, frame) || frame < 1) return false;
+    if (!ParseNumber(word, frame) || frame < 1) return false;
     event.frame = frame;
     return true;
 }
 
 bool ReadPointer(std::istringstream& words, InputEvent& event) {
     std::string x, y, option;
-    if (!(words >> x >> y) || !Number(x, event.position.x) || !Number(y, event.position.y)) return false;
+    if (!(words >> x >> y) || !ParseNumber(x, event.position.x) || !ParseNumber(y, event.position.y)) return false;
     while (words >> option) {
         if (option == "normalized") {
             event.normalized = true;
         } else if (std::string finger; option == "finger" && words >> finger) {
-            if (!Number(finger, event.finger) || event.finger < 0) return false;
+            if (!ParseNumber(finger, event.finger) || event.finger < 0) return false;
         } else {
             return false;
         }
@@ -53,7 +47,7 @@ struct Line {
 std::optional<std::pair<long, double>> ReadFrameTime(const InputEvent& when, std::istringstream& words) {
     std::string value, extra;
     double seconds = 0;
-    if (!when.frame || !(words >> value) || words >> extra || !Number(value, seconds) || seconds < 0 || seconds > 1)
+    if (!when.frame || !(words >> value) || words >> extra || !ParseNumber(value, seconds) || seconds < 0 || seconds > 1)
         return std::nullopt;
     return std::pair{*when.frame, seconds};
 }

@@ -12,6 +12,10 @@ float Canvas::ScaleFactor() const {
     return factor > 0 ? factor : 1;
 }
 
+void Canvas::OnCreate() {
+    if (mode == CanvasMode::screenSpace) sceneObject().runsWhilePaused = true;
+}
+
 bool Canvas::IsRoot() const {
     for (SceneObject* o = sceneObject().Parent(); o; o = o->Parent())
         if (o->GetComponent<Canvas>()) return false;

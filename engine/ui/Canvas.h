@@ -29,6 +29,8 @@ public:
     // Canvas frame (origin bottom-left of the screen, y up) to screen pixels (y down).
     glm::mat3 CanvasToScreen() const;
     bool IsRoot() const;
+    // A screen-space canvas is interface: it goes on while the scene is paused.
+    void OnCreate() override;
 
     // The output size in pixels, set by the drawer every frame (tests set it directly).
     static void SetScreenSize(glm::vec2 pixels) { screenSize = pixels; }

@@ -41,7 +41,10 @@ SoundManager* SoundManager::instance() {
     return object->AddComponent<SoundManager>();
 }
 
-void SoundManager::OnCreate() { _instance = this; }
+void SoundManager::OnCreate() {
+    _instance = this;
+    sceneObject().runsWhilePaused = true;  // a service of the interface
+}
 
 void SoundManager::OnStart() {
     auto* source = sceneObject().AddComponent<engine::AudioSource>();

@@ -65,7 +65,8 @@ void ParticleManager::CreateParticle(const std::string& path, glm::vec3 position
     object->transform.SetRotation(rotation);
     glm::vec2 counts = BurstCounts(settings);
     if (blood) {
-        float amount = engine::Preferences::GetFloat("bloodAmount", 2);
+        // The amount scales speeds and counts: a stored NaN or a huge value must not reach them.
+        float amount = engine::Preferences::GetFloatInRange("bloodAmount", 2, 0, 100);
         system->main.startColor = GetBloodColor();
         system->main.startSpeed.Scale(std::pow(amount, 1.05f));
         system->main.startSize.Scale(std::max(1.0f, 0.75f * amount));

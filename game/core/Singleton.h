@@ -1,12 +1,14 @@
 #pragma once
-// Holders that give a component one process-wide instance, created on first use and kept
-// across scene loads.
+// Holders that give a component (or a data asset) one process-wide instance, created on first
+// use and kept across scene loads.
+#include <memory>
 #include <mutex>
 #include <string>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
+#include "engine/core/Resources.h"
 #include "engine/io/SceneLoader.h"
 #include "game/core/TypeName.h"
 
@@ -24,9 +26,7 @@ class SingletonHolder : public InternalComponent {
 public:
     static T* inst() {
         if (m_ShuttingDown) {
-            if constexpr (source == SingletonSource::newObject)
-                engine::Log::Warning("[Singleton] Instance '" + FullTypeName(typeid(T)) +
-                                     "' already destroyed. Returning null.");
+            engine::Log::Warning("[Singleton] Instance '" + FullTypeName(typeid(T)) + "' already destroyed. Returning null.");
             return nullptr;
         }
         std::lock_guard lock(m_Lock);
@@ -37,8 +37,7 @@ public:
     static void InitIfNeeded(T* obj) {
         if (m_Inst) {
             if (obj && obj != m_Inst.get()) {
-                if constexpr (source == SingletonSource::newObject)
-                    engine::Log::Info("[Singleton] Destroying 2nd object of type " + ShortTypeName(typeid(*obj)));
+                engine::Log::Info("[Singleton] Destroying 2nd object of type " + ShortTypeName(typeid(*obj)));
                 engine::Destroy(&obj->sceneObject());
             }
             return;
@@ -95,9 +94,63 @@ private:
 // One instance made on first use on a new object.
 template <class T>
 using Singleton = SingletonHolder<T, SingletonSource::newObject>;
-// One instance made on first use from the template named after T; it logs nothing.
+// One instance made on first use from the template named after T; its shutdown logs nothing.
 template <class T>
 using SingletonFromResources = SingletonHolder<T, SingletonSource::resources>;
+
+// A data asset a holder initialises once it has made it the instance.
+class InternalAsset {
+public:
+    virtual ~InternalAsset() = default;
+    virtual void Init() {}
+};
+
+// One data asset of type T for the process: the one offered first, or the record read from the
+// resource named after T (a JSON object of T's fields). It is never shut down.
+template <class T>
+class SingletonAsset : public InternalAsset {
+public:
+    static T* inst() {
+        std::lock_guard lock(m_Lock);
+        InitIfNeeded(nullptr);
+        return m_Inst.get();
+    }
+
+    static void InitIfNeeded(std::shared_ptr<T> obj) {
+        if (m_Inst) return;
+        m_Inst = obj ? std::move(obj) : Load();
+        if (!m_Inst) {
+            engine::Log::Error("Unable to load singleton of type " + ShortTypeName(typeid(T)));
+            return;
+        }
+        m_Inst->Init();
+    }
+
+    // A new run (a test) starts without the asset.
+    static void ResetHolder() { m_Inst = nullptr; }
+
+    static inline std::recursive_mutex m_Lock;
+    static inline std::shared_ptr<T> m_Inst;
+
+private:
+    static std::shared_ptr<T> Load() {
+        auto file = engine::Resources::Find(ShortTypeName(typeid(T)), {".json"});
+        auto text = file ? engine::Resources::ReadText(*file) : std::nullopt;
+        if (!text) return nullptr;
+        engine::Json json = engine::Json::parse(*text, nullptr, false);
+        if (!json.is_object()) return nullptr;
+        auto asset = std::make_shared<T>();
+        engine::FieldList<T> fields;
+        T::Fields(fields);
+        engine::LoadContext context;
+        context.file = file->string();
+        if (!fields.Apply(*asset, json, context)) {
+            for (const std::string& error : context.Errors()) engine::Log::Warning(error);
+            return nullptr;
+        }
+        return asset;
+    }
+};
 
 class ISinglentonComponent {
 public:

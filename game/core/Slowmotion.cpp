@@ -29,7 +29,9 @@ void Slowmotion::CreateSlowmotion(SlowmotionParameters parameters) {
         engine::Log::Error("Can't start new slowmotion before completing previous!");
         return;
     }
-    slowmotionRunningRoutine = engine::StartRoutine(this, Effect(std::move(parameters)));
+    engine::RoutineHandle started = engine::StartRoutine(this, Effect(std::move(parameters)));
+    // An effect without a wait (all durations zero) has ended inside the start call.
+    if (started.IsRunning()) slowmotionRunningRoutine = started;
 }
 
 void Slowmotion::StopSlowmotion() {
@@ -47,31 +49,32 @@ void Slowmotion::PlaySound(const std::shared_ptr<engine::AudioClip>& sound) {
     if (sound) audioSource->PlayOneShot(sound);
 }
 
+// Timed on the world's real time: a paused level holds the effect where it is.
 engine::Routine Slowmotion::Effect(SlowmotionParameters p) {
     float startTimeScale = Time::TimeScale();
     state = SlowmotionState::transitionIn;
     PlaySound(inSound);
-    double t0 = Time::UnscaledTime();
+    double t0 = Time::WorldRealtime();
     // A ramp of zero length is skipped: the loop test fails at once.
-    while (Time::UnscaledTime() < t0 + p.transitionInDuration) {
-        float k = std::clamp(static_cast<float>((Time::UnscaledTime() - t0) / p.transitionInDuration), 0.0f, 1.0f);
+    while (Time::WorldRealtime() < t0 + p.transitionInDuration) {
+        float k = std::clamp(static_cast<float>((Time::WorldRealtime() - t0) / p.transitionInDuration), 0.0f, 1.0f);
         Time::SetTimeScale(startTimeScale + (p.targetTimeScale - startTimeScale) * k);
         co_await engine::EndOfFrame{};
     }
     Time::SetTimeScale(p.targetTimeScale);
     state = SlowmotionState::middle;
-    t0 = Time::UnscaledTime();
+    t0 = Time::WorldRealtime();
     if (p.type == SlowmotionType::constant) {
-        while (Time::UnscaledTime() < t0 + p.duration) co_await engine::EndOfFrame{};
+        while (Time::WorldRealtime() < t0 + p.duration) co_await engine::EndOfFrame{};
     } else {
         engine::WaitUntil hold{p.eventController ? p.eventController : [] { return true; }};
         co_await hold;
     }
     state = SlowmotionState::transitionOut;
     PlaySound(outSound);
-    t0 = Time::UnscaledTime();
-    while (Time::UnscaledTime() < t0 + p.transitionOutDuration) {
-        float k = std::clamp(static_cast<float>((Time::UnscaledTime() - t0) / p.transitionOutDuration), 0.0f, 1.0f);
+    t0 = Time::WorldRealtime();
+    while (Time::WorldRealtime() < t0 + p.transitionOutDuration) {
+        float k = std::clamp(static_cast<float>((Time::WorldRealtime() - t0) / p.transitionOutDuration), 0.0f, 1.0f);
         Time::SetTimeScale(p.targetTimeScale + (startTimeScale - p.targetTimeScale) * k);
         co_await engine::EndOfFrame{};
     }

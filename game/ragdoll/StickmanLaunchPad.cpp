@@ -44,9 +44,11 @@ void StickmanLaunchPad::OnUpdate() {
             state = LaunchPadState::enter_withoutSlowmotion;
         } else {
             state = LaunchPadState::enter_withSlowmotion;
+            // The service outlives the level: the hold ends if the pad is gone.
+            engine::Ref<StickmanLaunchPad> pad(this);
             if (Slowmotion* slow = Slowmotion::instance())
                 slow->CreateSlowmotion(SlowmotionParameters(SlowmotionType::eventControlled, 0.2f, 0.5f, 0, 0.5f,
-                                                            [this] { return TrackLimbsLeftArea(); }));
+                                                            [pad] { return !pad || pad->TrackLimbsLeftArea(); }));
         }
     }
     if (state == LaunchPadState::enter_withoutSlowmotion && GetLimbsCountAfterArea() == static_cast<int>(trackLimbs.size()))

@@ -5,11 +5,15 @@
 #include "engine/io/SceneLoader.h"
 #include "game/camera_sound/SoundManager.h"
 #include "game/ui/DialogWindowsController.h"
+#include "game/ui/KeyEventHandler.h"
 #include "game/ui/PanelFade.h"
 
 void DialogWindow::SetWindow(const std::string& _text, int buttonsCount, const std::vector<VBS>& vbs) {
     SoundManager::PlaySound(SoundManager::wooshSoundPreset());
     FadeAlpha(true);
+    KeyEventHandler* keys = KeyEventHandler::instance();
+    if (keys->currentCloseHandler.get() != this) closableUnderneath = keys->currentCloseHandler;
+    keys->currentCloseHandler = this;
     if (dialogText) dialogText->text = _text;
     buttons.clear();
     if (!dwc || buttonsCount < 1 || buttonsCount > static_cast<int>(dwc->buttonsGroups.size()) || !buttonsRoot) {
@@ -42,7 +46,16 @@ void DialogWindow::OnButtonClicked(const std::function<void()>& action) {
 
 void DialogWindow::HideWindow() {
     if (buttonsRoot && !buttonsRoot->Children().empty()) engine::Destroy(buttonsRoot->Children().front().get());
+    KeyEventHandler* keys = KeyEventHandler::instance();
+    if (!keys->currentCloseHandler || keys->currentCloseHandler.get() == this)
+        keys->currentCloseHandler = closableUnderneath;
+    closableUnderneath = nullptr;
     FadeAlpha(false);
+}
+
+void DialogWindow::CloseEvent() {
+    if (!buttons.empty() && buttons.front().button) buttons.front().button->onClick.Invoke();
+    else HideWindow();
 }
 
 void DialogWindow::FadeAlpha(bool inOrOut) { FadePanel(dialogWindow.get(), inOrOut, 0.2f, 0.3f, fadeExceptions); }

@@ -8,12 +8,13 @@
 #include "engine/core/Registry.h"
 #include "engine/ui/CanvasRenderer.h"
 #include "engine/ui/Text.h"
+#include "game/ui/ICloseEventHandler.h"
 #include "game/ui/IUIFadable.h"
 #include "game/ui/VBS.h"
 
 class DialogWindowsController;
 
-class DialogWindow : public engine::Component, public IUIFadable {
+class DialogWindow : public engine::Component, public IUIFadable, public ICloseEventHandler {
 public:
     engine::Ref<DialogWindowsController> dwc;
     std::vector<VariantButton> buttons;
@@ -25,6 +26,8 @@ public:
     void SetWindow(const std::string& _text, int buttonsCount, const std::vector<VBS>& vbs);
     void HideWindow();
     void FadeAlpha(bool inOrOut) override;
+    // The back key answers with the first button: "No", or the only one.
+    void CloseEvent() override;
 
     template <class T>
     static void Fields(engine::FieldList<T>& f) {
@@ -36,5 +39,7 @@ public:
     }
 
 private:
+    // The dialog is on top of the back key's order while it is open; this is what was under it.
+    engine::Ref<ICloseEventHandler> closableUnderneath;
     void OnButtonClicked(const std::function<void()>& action);
 };

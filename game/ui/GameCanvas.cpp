@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/io/Preferences.h"
@@ -13,6 +14,7 @@
 #include "game/core/NFunc.h"
 #include "game/ragdoll/PlayerController.h"
 #include "game/ragdoll/SARActor.h"
+#include "game/ragdoll/SARLimb.h"
 #include "game/ragdoll/StickmanLaunchPad.h"
 #include "game/services/ads/AdManager.h"
 #include "game/ui/DialogWindowsController.h"
@@ -72,6 +74,7 @@ void GameCanvas::OnEnable() {
 }
 
 void GameCanvas::OnStart() {
+    KeyEventHandler::instance();  // the back key works from the level's first frame
     GameController* controller = GameController::instance.get();
     if (controller && controller->GetGameType() == GameType::killer && KillerGC::killerInstance)
         SetLeftEnemiesCount(static_cast<int32_t>(KillerGC::killerInstance->enemies.size()));
@@ -84,7 +87,27 @@ void GameCanvas::OnUpdate() {
     if (controllerDirection != 0)
         if (SARSystem::SARActor* ragdoll = PlayerRagdoll())
             ragdoll->AddControllTorque(static_cast<float>(controllerDirection));
+    UpdateFailedThrowCue();
     UpdateRestartShine();
+}
+
+void GameCanvas::UpdateFailedThrowCue() {
+    if (engine::Engine::Current().ScenePaused()) return;
+    GameController* controller = GameController::instance.get();
+    SARSystem::SARActor* ragdoll = PlayerRagdoll();
+    SARSystem::SARLimb* torso = ragdoll ? ragdoll->GetLimb("spine0") : nullptr;
+    if (!controller || controller->gameState != GameState::main || !torso) {
+        restSeconds = 0;
+        return;
+    }
+    // An active ragdoll on the ground never quite stops: lying still is staying near one spot.
+    glm::vec3 at = torso->transform().Position();
+    if (restSeconds == 0 || glm::distance(at, restPosition) > restRadius) {
+        restPosition = at;
+        restSeconds = 0;
+    }
+    restSeconds += engine::Time::DeltaTime();
+    if (restSeconds >= restSecondsBeforeCue && restartButtonIsShining == 0) restartButtonIsShining = 2;
 }
 
 SARSystem::SARActor* GameCanvas::PlayerRagdoll() const {
@@ -120,7 +143,11 @@ void GameCanvas::FadeInBeforeStartControlls(bool inOrOut) {
     FadePanel(beforeStartControlls.get(), inOrOut, 0.3f, 0.3f, fadeExceptions);
 }
 
-void GameCanvas::FadeLoadingScreen(bool inOrOut) { FadePanel(loadingScreen.get(), inOrOut, 0.3f, 0.3f); }
+void GameCanvas::FadeLoadingScreen(bool inOrOut) {
+    // The end menu makes way, or its texts would show through the loading screen's fade.
+    if (inOrOut && gameEndMenu && gameEndMenu->sceneObject().ActiveInHierarchy()) gameEndMenu->FadeAlpha(false);
+    FadePanel(loadingScreen.get(), inOrOut, 0.3f, 0.3f);
+}
 
 // ---- displays -----------------------------------------------------------------------------
 
@@ -223,8 +250,12 @@ void GameCanvas::StartGame() {
 void GameCanvas::RestartLevelButtonAction() {
     GameController* controller = GameController::instance.get();
     if (!controller) return;
-    if (controller->gameState == GameState::beforeStart) ShowPauseMenu();
-    else controller->RestartLevel();
+    if (controller->gameState == GameState::beforeStart) {
+        ShowPauseMenu();
+        return;
+    }
+    SoundManager::PlaySound(SoundManager::clickSoundPreset());
+    controller->RestartLevel();
 }
 
 void GameCanvas::ShowPauseMenu() {
@@ -233,7 +264,13 @@ void GameCanvas::ShowPauseMenu() {
         return;
     }
     KeyEventHandler::instance()->currentCloseHandler = settingsMenu.get();
+    SoundManager::PlaySound(SoundManager::clickSoundPreset());
     settingsMenu->sceneObject().SetActive(true);
+}
+
+void GameCanvas::BackKeyWithNothingOpen() {
+    GameController* controller = GameController::instance.get();
+    if (controller && controller->gameState != GameState::ended) ShowPauseMenu();
 }
 
 void GameCanvas::ShowUngrabButton(bool show) { SetActive(ungrabButton, show); }
@@ -343,6 +380,8 @@ void GameCanvas::OpenGameEndMenu(bool open, int32_t reward, bool firstPass) {
 }
 
 void GameCanvas::LevelReset() {
+    if (restartButtonIsShining == 2) restartButtonIsShining = 1;
+    restSeconds = 0;
     // A reset right after the start must not have the button hidden behind it.
     engine::StopRoutine(hideStartButtonRoutine);
     CheckAdButtons(Preferences::GetInt(adButtonKey, 0));

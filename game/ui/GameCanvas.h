@@ -73,6 +73,10 @@ public:
     std::vector<engine::Ref<StuntHotkeyButton>> stuntHotkeys;
     std::vector<engine::Ref<engine::RectTransform>> defaultStuntFrame;
     int32_t restartButtonIsShining = 0;
+    // A thrown figure lying still this long (game seconds, its torso within restRadius metres
+    // of one spot) without winning makes the restart button pulse: the try has failed.
+    float restSecondsBeforeCue = 2;
+    float restRadius = 1;
     std::vector<MenuItemNotification> notifications;
     std::vector<engine::Ref<engine::CanvasRenderer>> fadeExceptions;
     int32_t controllerDirection = 0;
@@ -103,6 +107,8 @@ public:
     void StartGame();
     void RestartLevelButtonAction();
     void ShowPauseMenu();
+    // The back key when no panel is open: the pause menu, while the level is played.
+    void BackKeyWithNothingOpen();
 
     void LeftControllerPressed() { controllerDirection = -1; }
     void RightControllerPressed() { controllerDirection = 1; }
@@ -185,6 +191,9 @@ private:
     // After 0.05 s of real time, a rewarded advert; onComplete runs only when it completed.
     void RequestRewarded(std::function<void()> onComplete);
     void UpdateRestartShine();
+    void UpdateFailedThrowCue();
+    float restSeconds = 0;
+    glm::vec3 restPosition{0};
     SARSystem::SARActor* PlayerRagdoll() const;
     engine::Routine HideStartButtonLater(float delay);
 

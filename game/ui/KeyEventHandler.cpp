@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/render/Input.h"
+#include "game/ui/GameCanvas.h"
 
 KeyEventHandler* KeyEventHandler::instance() {
     if (_instance) return _instance.get();
@@ -11,10 +12,16 @@ KeyEventHandler* KeyEventHandler::instance() {
     return object->AddComponent<KeyEventHandler>();
 }
 
-void KeyEventHandler::OnCreate() { _instance = this; }
+void KeyEventHandler::OnCreate() {
+    _instance = this;
+    sceneObject().runsWhilePaused = true;  // a service of the interface
+}
 
 void KeyEventHandler::OnUpdate() {
-    if (engine::Input::GetKeyDown(engine::Key::Escape)) FireCloseEvent();
+    if (!engine::Input::GetKeyDown(engine::Key::Escape)) return;
+    // With nothing open during a level, the back key is the HUD's pause button.
+    if (!currentCloseHandler && GameCanvas::instance) GameCanvas::instance->BackKeyWithNothingOpen();
+    else FireCloseEvent();
 }
 
 void KeyEventHandler::FireCloseEvent() {

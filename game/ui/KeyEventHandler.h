@@ -1,6 +1,6 @@
 #pragma once
 // The back key (Escape, the Android back button): closes the one panel that last registered
-// itself as closable, once.
+// itself as closable, once; with nothing registered during a level it opens the pause menu.
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "game/ui/ICloseEventHandler.h"

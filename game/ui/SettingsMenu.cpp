@@ -3,6 +3,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "engine/core/Engine.h"
 #include "engine/io/Preferences.h"
 #include "game/camera_sound/SoundManager.h"
 #include "game/core/GameController.h"
@@ -40,8 +41,20 @@ engine::Color ColorFromHSV(float h, float s, float v) {
 }
 
 void SettingsMenu::OnEnable() {
-    ActivateMenu(0);
+    // Open during a level, the menu is the pause: the level's world stands still under it.
+    if (GameController::instance) engine::Engine::Current().SetScenePaused(true);
+    // The fade-in reaches every page, so that a page closed on (and left at alpha 0) is whole
+    // when a tab shows it again.
+    for (auto& page : menus)
+        if (page) page->SetActive(true);
     FadeAlpha(true);
+    ActivateMenu(0);
+}
+
+void SettingsMenu::OnDisable() { Resume(); }
+
+void SettingsMenu::Resume() {
+    if (GameController::instance) engine::Engine::Current().SetScenePaused(false);
 }
 
 void SettingsMenu::FadeAlpha(bool inOrOut) {
@@ -76,26 +89,45 @@ void SettingsMenu::LoadEffectsMenuData() {
     if (useBloodToggle) useBloodToggle->SetIsOn(Preferences::GetInt("useBlood", 1) == 1, false);
     if (killSlowmotionToggle) killSlowmotionToggle->SetIsOn(Preferences::GetInt("useKillSlowmotion", 1) == 1, false);
     if (slowmotionUseToggle) slowmotionUseToggle->SetIsOn(Preferences::GetInt("useSlowmotion", 1) == 1, false);
-    // The hue of the fixed blood colour (0.8, 0.2, 0.2) is 0.
+    // The hue of the fixed blood colour (0.8, 0.2, 0.2) is 0; the previews show the slider's hue.
     if (bloodColorSlider) bloodColorSlider->SetValue(0, false);
+    TintBloodPreviews(ColorFromHSV(bloodColorSlider ? bloodColorSlider->value : 0, bloodSaturation, 1));
 }
 
-void SettingsMenu::Close() { FadeAlpha(false); }
+void SettingsMenu::TintBloodPreviews(engine::Color color) {
+    for (auto& image : bloodColorAffected)
+        if (image) image->color = color;
+}
+
+void SettingsMenu::PlayClickSound() { SoundManager::PlaySound(SoundManager::clickSoundPreset()); }
+
+void SettingsMenu::Close() {
+    PlayClickSound();
+    Resume();
+    FadeAlpha(false);
+}
 void SettingsMenu::CloseEvent() { Close(); }
 
+// Leaving the level ends the pause: the level's own delayed reload must run.
 void SettingsMenu::Restart() {
+    PlayClickSound();
+    Resume();
     if (GameController::instance) GameController::instance->RestartLevelNoReset();
 }
 
 void SettingsMenu::Menu() {
+    PlayClickSound();
+    Resume();
     if (GameController::instance) GameController::instance->GotoMenu();
 }
 
 void SettingsMenu::Click_ResetGameProgress() {
+    PlayClickSound();
     if (GameController::instance) GameController::instance->ResetGameProgress();
 }
 
 void SettingsMenu::WriteSwitch(const char* key, bool on) {
+    PlayClickSound();
     Preferences::SetInt(key, on ? 1 : 0);
     Preferences::Save();
 }
@@ -120,8 +152,7 @@ void SettingsMenu::InterfaceVolumeSliderValueChanged(float v) { WriteVolume("int
 
 void SettingsMenu::BloodColorSliderValueChanged(float v) {
     engine::Color color = ColorFromHSV(v, bloodSaturation, 1);
-    for (auto& image : bloodColorAffected)
-        if (image) image->color = color;
+    TintBloodPreviews(color);
     Preferences::SetString("blood_color", DecimalText(color.r) + "," + DecimalText(color.g) + "," + DecimalText(color.b));
     Preferences::Save();
 }

@@ -28,6 +28,7 @@ public:
     engine::Ref<engine::Slider> bloodColorSlider;
 
     void OnEnable() override;
+    void OnDisable() override;
 
     void ActivateMenu(int menuID);
     void Close();
@@ -37,6 +38,8 @@ public:
     void Click_ResetGameProgress();
     // The advert consent form again; the new answer replaces the stored one.
     void ChangeAdConsent();
+    // The interface click of the menu's buttons, tabs and switches.
+    void PlayClickSound();
 
     void StartSlowmotionToggleValueChanged(bool v);
     void KillSlowmotionToggleValueChanged(bool v);
@@ -72,6 +75,7 @@ public:
             .Message("Menu", &SettingsMenu::Menu)
             .Message("Click_ResetGameProgress", &SettingsMenu::Click_ResetGameProgress)
             .Message("ChangeAdConsent", &SettingsMenu::ChangeAdConsent)
+            .Message("PlayClickSound", &SettingsMenu::PlayClickSound)
             .Message("StartSlowmotionToggleValueChanged", &SettingsMenu::StartSlowmotionToggleValueChanged)
             .Message("KillSlowmotionToggleValueChanged", &SettingsMenu::KillSlowmotionToggleValueChanged)
             .Message("BloodToggleValueChanged", &SettingsMenu::BloodToggleValueChanged)
@@ -82,6 +86,8 @@ public:
     }
 
 private:
+    void Resume();
+    void TintBloodPreviews(engine::Color color);
     void WriteSwitch(const char* key, bool on);
     void WriteVolume(const char* key, float v);
 };

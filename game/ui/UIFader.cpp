@@ -35,7 +35,10 @@ UIFader* UIFader::instance() {
     return object->AddComponent<UIFader>();
 }
 
-void UIFader::OnCreate() { _instance = this; }
+void UIFader::OnCreate() {
+    _instance = this;
+    sceneObject().runsWhilePaused = true;  // a service of the interface
+}
 
 void UIFader::Fade(FadeSettings s) {
     if (canFade) engine::StartRoutine(this, FadeRoutine(std::move(s)));

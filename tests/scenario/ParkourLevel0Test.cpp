@@ -10,6 +10,7 @@
 #include "game/ragdoll/StickmanAnimator.h"
 #include "game/ragdoll/StickmanLaunchPad.h"
 #include "game/ui/GameCanvas.h"
+#include "game/ui/SettingsMenu.h"
 
 using engine::Preferences;
 
@@ -74,6 +75,34 @@ TEST_F(ParkourLevel0Test, AResetInPlacePutsEverythingBackAndTheLevelCanBeWonAgai
     EXPECT_EQ(Player().cameraFollow->target(), &Player().stickmanAnim->GetLimb("spine0")->sceneObject());
     Throw(1);
     EXPECT_TRUE(Won(8));
+}
+
+TEST_F(ParkourLevel0Test, ThePauseMenuFreezesTheFlightAndClosingItCarriesOn) {
+    Throw(1);
+    RunUntil([] { return false; }, 0.3);
+    float scale = engine::Time::TimeScale();
+    SlowmotionState slow = Slowmotion::_instance->state;
+    glm::vec3 at = Torso().transform.Position();
+    GameCanvas::instance->ShowPauseMenu();
+    RunUntil([] { return false; }, 3);
+    EXPECT_EQ(Torso().transform.Position(), at) << "the torso does not move for 3 s";
+    EXPECT_EQ(engine::Time::TimeScale(), scale);
+    EXPECT_EQ(Slowmotion::_instance->state, slow);
+    EXPECT_EQ(Level().gameResult, GameResult::none);
+    GameCanvas::instance->settingsMenu->Close();
+    engine.Frame(frame);
+    EXPECT_NE(Torso().transform.Position(), at) << "the flight goes on";
+    EXPECT_TRUE(Won(8));
+}
+
+TEST_F(ParkourLevel0Test, LeavingTheLevelDuringThePadsSlowMotionEndsIt) {
+    GameCanvas::instance->GetStartButtonPress(1);
+    ASSERT_TRUE(RunUntil([&] { return Pad().state == LaunchPadState::enter_withSlowmotion; }, 6));
+    Level().GotoMenu();
+    engine.LoadScene("main_menu");
+    RunUntil([] { return false; }, 2);  // under ASan: the hold must not ask the destroyed pad
+    EXPECT_FALSE(Slowmotion::IsRunning());
+    EXPECT_FLOAT_EQ(engine::Time::TimeScale(), 1);
 }
 
 }  // namespace

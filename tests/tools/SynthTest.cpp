@@ -139,6 +139,24 @@ TEST(Synth, NoiseDependsOnTheClipNameOnly) {
     EXPECT_EQ(*std::max_element(first.begin(), first.end()), 29204);  // -1 dBFS
 }
 
+TEST(Synth, DriveMastersLouderAtTheSamePeakAndKeepsTheShape) {
+    EXPECT_EQ(Parse(R"({"duration": 0.1, "drive": 4, "layers": [{"wave": "sine", "freq": 440}]})").drive, 4);
+    std::vector<float> quietAndLoud{0.05f, -0.1f, 0.5f, -0.8f, 0.2f};
+    std::vector<float> driven = quietAndLoud;
+    soundgen::Saturate(driven, 4);
+    auto rms = [](const std::vector<float>& s) {
+        double sum = 0;
+        for (float v : s) sum += v * v;
+        return std::sqrt(sum / s.size());
+    };
+    EXPECT_NEAR(Peak(driven, 0, 1), 1, 1e-6) << "the loudest sample maps to full scale";
+    EXPECT_GT(rms(driven) / Peak(driven, 0, 1), 1.2 * rms(quietAndLoud) / Peak(quietAndLoud, 0, 1));
+    for (size_t i = 0; i < driven.size(); ++i) EXPECT_EQ(driven[i] > 0, quietAndLoud[i] > 0) << i;
+    std::vector<float> plain = quietAndLoud;
+    soundgen::Saturate(plain, 1);
+    EXPECT_EQ(plain, quietAndLoud) << "a drive of 1 leaves the mix alone";
+}
+
 TEST(Synth, PcmIsScaledToThePeakAndIgnoresSilenceAndNonNumbers) {
     EXPECT_EQ(soundgen::ToPcm16({0.5f, -0.25f}, -6), (std::vector<int16_t>{16422, -8211}));
     EXPECT_EQ(soundgen::ToPcm16({0.f, 0.f}, -1), (std::vector<int16_t>{0, 0}));

@@ -254,7 +254,7 @@ Song ParseSong(const json& j, const std::string& where, Warnings& w) {
 }
 
 Recipe ParseRecipe(const json& j, const std::string& where, Warnings& w) {
-    Reader r(j, where, w, {"duration", "layers", "song", "loop", "echo", "peak"});
+    Reader r(j, where, w, {"duration", "layers", "song", "loop", "echo", "peak", "drive"});
     Recipe recipe;
     recipe.duration = r.Number("duration", recipe.duration, 0.001, 600);
     recipe.layers = ParseLayers(r, "layers", w);
@@ -262,6 +262,7 @@ Recipe ParseRecipe(const json& j, const std::string& where, Warnings& w) {
     recipe.loop = r.Flag("loop", recipe.loop);
     recipe.echo = ParseEcho(r, w);
     recipe.peakDb = r.Number("peak", recipe.peakDb, -40, 0);
+    recipe.drive = r.Number("drive", recipe.drive, 1, 20);
     if (recipe.layers.empty() && !recipe.song) r.Warn("no \"layers\" and no \"song\": the clip is silent");
     if (recipe.song && r.Child("duration")) r.Warn("\"duration\" is ignored: a song lasts its bars");
     return recipe;

@@ -114,6 +114,7 @@ struct Recipe {
     bool loop = false;         // an effect loop cross-fades its end into its start
     Echo echo;
     double peakDb = -1;
+    double drive = 1;  // above 1: soft saturation of the mix, louder at the same peak (a master)
 
     double Seconds() const { return song ? song->Seconds() : duration; }
 };

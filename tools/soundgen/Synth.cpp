@@ -245,10 +245,22 @@ std::vector<int16_t> ToPcm16(const std::vector<float>& samples, double peakDb) {
     return pcm;
 }
 
+void Saturate(std::vector<float>& samples, double drive) {
+    if (drive <= 1) return;
+    float peak = 0;
+    for (float s : samples) peak = std::isfinite(s) ? std::max(peak, std::abs(s)) : peak;
+    if (peak < 1e-9f) return;
+    // tanh of the mix at its peak scaled to `drive`: quiet parts rise, the transients round off.
+    double norm = std::tanh(drive);
+    for (float& s : samples) s = static_cast<float>(std::tanh(drive * s / peak) / norm);
+}
+
 std::vector<int16_t> RenderClip(std::string_view name, const Recipe& recipe) {
     uint32_t seed = 2166136261u;  // FNV-1a of the name
     for (char c : name) seed = (seed ^ static_cast<unsigned char>(c)) * 16777619u;
-    return ToPcm16(RenderMix(recipe, seed), recipe.peakDb);
+    std::vector<float> mix = RenderMix(recipe, seed);
+    Saturate(mix, recipe.drive);
+    return ToPcm16(mix, recipe.peakDb);
 }
 
 uint32_t DeriveSeed(uint32_t seed, uint32_t index) {

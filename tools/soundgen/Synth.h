@@ -26,6 +26,8 @@ std::vector<float> RenderSong(const Song& song, uint32_t seed);
 // The clip's samples at its exact length, looped or with faded edges, not yet normalised.
 std::vector<float> RenderMix(const Recipe& recipe, uint32_t seed);
 
+// Soft saturation for a louder master: the mix's peak maps to tanh(drive), renormalised to 1.
+void Saturate(std::vector<float>& samples, double drive);
 // Scales the peak to `peakDb` dBFS and rounds to 16 bits.
 std::vector<int16_t> ToPcm16(const std::vector<float>& samples, double peakDb);
 

@@ -1,6 +1,6 @@
 // Writer processes save generation after generation and are killed with SIGKILL at arbitrary
 // moments; after every kill the file must hold one whole generation, never a torn mix, and
-// never an older one than before. Two writers at once stand for two running copies of the game.
+// never an older one than a save that had reported itself done. Two writers at once stand for two running copies of the game.
 // GAME_KILL_COUNT sets the number of kills for a longer run by hand.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -42,19 +43,29 @@ void WriteGeneration(PreferencesStore& store, int generation) {
     store.SetString("string", StringFor(generation));
 }
 
-// Runs in the forked child until it is killed; resumes from the generation on disk and tells the
-// parent through `readyFd` once it has loaded, so the kill delays fall on the saves.
-[[noreturn]] void RunWriter(const fs::path& file, int readyFd) {
+// Runs in the forked child until it is killed; reports every generation it knows to be on disk
+// through `reportFd`, so the parent can time its kills by saves, not by the machine's speed.
+[[noreturn]] void RunWriter(const fs::path& file, int reportFd) {
     try {
         PreferencesStore store(file);
-        if (::write(readyFd, "r", 1) != 1) ::_exit(4);
         for (int generation = store.GetInt(IntKey(0)) + 1;; ++generation) {
             WriteGeneration(store, generation);
-            if (!store.Save()) ::pause();  // a second copy plays on in memory until it is killed
+            // A second copy finds the store locked and plays on in memory until it is killed.
+            if (!store.Save() || !store.Flush()) ::pause();
+            const int32_t saved = generation;
+            if (::write(reportFd, &saved, sizeof saved) != sizeof saved) ::_exit(4);
         }
     } catch (...) {
     }
     ::_exit(3);
+}
+
+// Reads one reported generation; false at the end of the pipe.
+bool ReadReport(int fd, int& generation) {
+    int32_t saved = 0;
+    if (::read(fd, &saved, sizeof saved) != sizeof saved) return false;
+    generation = saved;
+    return true;
 }
 
 // The generation the store holds in every key, 0 for a store with none of the keys.
@@ -88,31 +99,35 @@ TEST_P(PreferencesDurability, KilledWritersLeaveOneWholeGeneration) {
     test::TempFolder folder;
     const fs::path file = folder.Path() / "prefs.json";
     std::mt19937 random(20240611u + static_cast<unsigned>(writerCount));
-    std::uniform_int_distribution<int> delayMicroseconds(0, 8000);
+    std::uniform_int_distribution<int> savesBeforeKill(1, 3);
+    std::uniform_int_distribution<int> delayMicroseconds(0, 3000);
     Log::SetEchoToStderr(false);
     LogCapture log;
 
     int lastGeneration = 0;
     int killsAfterProgress = 0, torn = 0, lost = 0;
     for (int kill = 0; kill < killCount; ++kill) {
+        const int saves = savesBeforeKill(random);
         const int delay = delayMicroseconds(random);
         std::vector<pid_t> writers;
-        int ready[2];
-        ASSERT_EQ(::pipe(ready), 0);
+        int reports[2];
+        ASSERT_EQ(::pipe(reports), 0);
         for (int writer = 0; writer < writerCount; ++writer) {
             const pid_t child = ::fork();
             ASSERT_GE(child, 0);
             if (child == 0) {
-                ::close(ready[0]);
-                RunWriter(file, ready[1]);
+                ::close(reports[0]);
+                RunWriter(file, reports[1]);
             }
             writers.push_back(child);
         }
-        ::close(ready[1]);
-        int started = 0;
-        char byte = 0;
-        while (started < writerCount && ::read(ready[0], &byte, 1) == 1) ++started;
-        ::close(ready[0]);
+        ::close(reports[1]);
+        // Kill after a number of completed saves and a delay that may fall in the middle of the next.
+        int newestSaved = 0, reported = 0, generation = 0;
+        while (reported < saves && ReadReport(reports[0], generation)) {
+            newestSaved = std::max(newestSaved, generation);
+            ++reported;
+        }
         std::this_thread::sleep_for(std::chrono::microseconds(delay));
         for (pid_t child : writers) ::kill(child, SIGKILL);
         for (pid_t child : writers) {
@@ -120,15 +135,17 @@ TEST_P(PreferencesDurability, KilledWritersLeaveOneWholeGeneration) {
             ASSERT_EQ(::waitpid(child, &status, 0), child);
             ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "writer ended on its own: " << status;
         }
-        ASSERT_EQ(started, writerCount);
+        while (ReadReport(reports[0], generation)) newestSaved = std::max(newestSaved, generation);
+        ::close(reports[0]);
+        ASSERT_EQ(reported, saves) << "the writers stopped saving";
 
         const PreferencesStore store(file);
-        int generation = 0;
         if (!HoldsOneGeneration(store, generation)) {
             ++torn;
             continue;
         }
-        if (generation < lastGeneration || (generation == 0 && fs::exists(file))) {
+        // A save that reported itself done is on disk; the file is never older than it.
+        if (generation < newestSaved || generation < lastGeneration) {
             ++lost;
             continue;
         }
@@ -143,8 +160,8 @@ TEST_P(PreferencesDurability, KilledWritersLeaveOneWholeGeneration) {
     EXPECT_EQ(lost, 0);
     for (const LogLine& line : log.Lines()) EXPECT_EQ(line.level, LogLevel::info) << line.text;
     EXPECT_FALSE(fs::exists(file.string() + ".corrupt-1"));
-    // Most delays outlast a save; without progress the kills would only ever hit the first save.
-    EXPECT_GE(killsAfterProgress, killCount / 20) << "last generation " << lastGeneration;
+    // Every round waits for at least one completed save, so every kill finds the store further on.
+    EXPECT_EQ(killsAfterProgress, killCount) << "last generation " << lastGeneration;
 }
 
 INSTANTIATE_TEST_SUITE_P(Writers, PreferencesDurability, ::testing::Values(1, 2),

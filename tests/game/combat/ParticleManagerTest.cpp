@@ -1,6 +1,7 @@
 // The particle manager: burst counts from the event's strength, the blood rules (throttle,
 // setting, amount skill), the shipped templates and a missing one.
 #include <cmath>
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -72,7 +73,11 @@ TEST_F(ParticleManagerTest, BloodIsScaledByTheAmountSkill) {
     SceneObject* reference = SceneBuilder::Instantiate({ParticleManager::kBloodPath});
     ASSERT_TRUE(reference);
     ParticleSystem::MainModule base = reference->GetComponent<ParticleSystem>()->main;
-    for (Case c : {Case{1, 1, 1, 1, 25, 45}, Case{2, std::pow(2.0f, 1.05f), 1.5f, 2, 54, 96}}) {
+    const Case asDefault{2, std::pow(2.0f, 1.05f), 1.5f, 2, 54, 96};
+    Case unreadable = asDefault, huge = asDefault;  // a bad stored amount reads as the default 2
+    unreadable.amount = std::numeric_limits<float>::quiet_NaN();
+    huge.amount = 1e9f;
+    for (Case c : {Case{1, 1, 1, 1, 25, 45}, asDefault, unreadable, huge}) {
         Preferences::SetFloat("bloodAmount", c.amount);
         Advance(0.2);
         ParticleSystem* blood = Spawn(ParticleManager::kBloodPath, 1);

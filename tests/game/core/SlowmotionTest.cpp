@@ -90,4 +90,26 @@ TEST_F(SlowmotionTest, TheInstanceSurvivesSceneLoadsAndALevelStartStopsALeftover
     EXPECT_EQ(Time::TimeScale(), 1.0f);
 }
 
+TEST_F(SlowmotionTest, AnEffectThatEndsInsideItsStartCallLeavesNoHandle) {
+    engine::LogCapture log;
+    Slow().CreateSlowmotion(SlowmotionParameters(SlowmotionType::constant, 0.5f, 0, 0, 0));
+    EXPECT_FALSE(Slowmotion::IsRunning());
+    EXPECT_TRUE(Slow().slowmotionRunningRoutine.Empty());
+    Slow().CreateSlowmotion(SlowmotionParameters(SlowmotionType::constant, 0.1f, 0.2f, 0.6f, 0.4f));
+    EXPECT_FALSE(log.Contains("Can't start new slowmotion before completing previous!"));
+    EXPECT_TRUE(Slowmotion::IsRunning());
+}
+
+TEST_F(SlowmotionTest, APausedSceneHoldsTheEffectWhereItIs) {
+    Slow().CreateSlowmotion(SlowmotionParameters(SlowmotionType::constant, 0.1f, 0.4f, 0.6f, 0.4f));
+    Run(0.2);
+    float scale = Time::TimeScale();
+    engine.SetScenePaused(true);
+    Run(5);
+    EXPECT_EQ(Slow().state, SlowmotionState::transitionIn);
+    EXPECT_FLOAT_EQ(Time::TimeScale(), scale);
+    engine.SetScenePaused(false);
+    EXPECT_NEAR(RunUntilDone(5), 1.2, 4 * frame + 1e-6) << "the rest of the effect (1.4 s less 0.2 s), unstretched by the pause";
+}
+
 }  // namespace

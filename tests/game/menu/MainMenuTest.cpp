@@ -185,8 +185,13 @@ TEST_F(MainMenuTest, BackClosesAPanelThenAsksWhetherToQuit) {
     EXPECT_TRUE(dialog.dialogWindow->ActiveInHierarchy());
     EXPECT_EQ(dialog.dialogText->text, "Do you want to quit the game?");
     ASSERT_EQ(dialog.buttons.size(), 2u);
-    PressBack();  // a dialog is not closed by the back key
-    EXPECT_EQ(dialog.buttons.size(), 2u);
+    PressBack();  // the back key answers an open dialog with "No"
+    Run(0.4);
+    EXPECT_FALSE(engine.QuitRequested());
+    EXPECT_FALSE(dialog.dialogWindow->ActiveInHierarchy());
+
+    PressBack();
+    Run(0.3);
     PressDialogButton("No");
     Run(0.4);
     EXPECT_FALSE(engine.QuitRequested());

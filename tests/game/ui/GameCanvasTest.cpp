@@ -186,7 +186,7 @@ TEST_F(GameCanvasTest, OpeningAShopFadesItInAndTheHudOutAndMakesItClosable) {
     Hud().FadeAlpha(true);  // the shop brings the HUD back when it closes
     Run(0.25);
     EXPECT_TRUE(Hud().sceneObject().ActiveSelf());
-    Hud().OpenStuntsMenu(true);  // a shop the scene lacks is logged and skipped
+    Hud().OpenSkillsMenu(true);  // a shop the scene lacks is logged and skipped
     EXPECT_TRUE(Hud().sceneObject().ActiveSelf());
 }
 

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "HudFixture.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/io/Preferences.h"
 #include "engine/io/PreferencesStore.h"
 #include "game/camera_sound/SoundManager.h"
@@ -162,6 +163,66 @@ TEST_F(SettingsMenuTest, ResetProgressAsksFirstOverThePauseMenu) {
     EXPECT_FALSE(dialog.dialogWindow->ActiveInHierarchy());
     EXPECT_EQ(Preferences::GetInt("money"), 900);
     EXPECT_EQ(engine.ActiveScene().name, "ParkourLevel_0");
+}
+
+TEST_F(SettingsMenuTest, PagesClosedOnAndPreviewsAreWholeAfterReopening) {
+    Load();
+    for (int page : {1, 2, 0}) {
+        OpenMenu(page);
+        Menu().bloodColorSlider->SetValue(1.0f / 3);
+        Menu().Close();
+        Run(0.35);
+        for (int shown : {0, 1, 2, 0}) {
+            OpenMenu(shown);
+            for (auto* renderer : Menu().menus[shown]->GetComponentsInChildren<CanvasRenderer>())
+                EXPECT_FLOAT_EQ(renderer->GetAlpha(), 1)
+                    << "closed on page " << page << ", shown " << shown << ": " << renderer->sceneObject().Path();
+            Run(0.1);
+        }
+        EXPECT_EQ(Menu().bloodColorAffected[0]->color, ColorFromHSV(Menu().bloodColorSlider->value, 0.91764706f, 1))
+            << "the previews show the slider's hue";
+        Menu().Close();
+        Run(0.35);
+    }
+}
+
+TEST_F(SettingsMenuTest, TheWholeKnobOfASliderAtItsMinimumIsTheHandle) {
+    Load();
+    OpenMenu(1);
+    for (Slider* slider : {Menu().musicVolumeSlider.get(), Menu().effectsVolumeSlider.get(),
+                           Menu().interfaceVolumeSlider.get()}) {
+        slider->SetValue(0, false);
+        engine.Frame(frame);
+        Rect knob = slider->handleRect->ScreenBounds();
+        for (float x : {knob.Center().x, knob.min.x + 0.15f * knob.Size().x}) {
+            slider->SetValue(0, false);
+            glm::vec2 at{x, knob.Center().y};
+            events->Feed({1, PointerPhase::down, at});
+            events->Feed({1, PointerPhase::move, at + glm::vec2(60, 0)});
+            events->Feed({1, PointerPhase::up, at + glm::vec2(60, 0)});
+            events->Feed({1, PointerPhase::leave, at + glm::vec2(60, 0)});
+            engine.Frame(frame);
+            EXPECT_GT(slider->value, 0.05f) << slider->sceneObject().Path() << " grabbed at " << x - knob.min.x;
+        }
+    }
+}
+
+TEST_F(SettingsMenuTest, ThePauseButtonTheTabsAndTheMenusButtonsClick) {
+    Load();
+    auto players = [] {
+        int n = 0;
+        for (auto* source : Engine::Current().FindObjectsOfType<AudioSource>())
+            if (source->sceneObject().name == "SoundPlayer") ++n;
+        return n;
+    };
+    for (const char* path : {"InGame/TopLeft/PauseButton", "PauseMenu/Window/Tabs/Tab_1", "PauseMenu/Window/Tabs/Tab_2",
+                             "PauseMenu/Window/Pages/Effects/UseBlood/Toggle", "PauseMenu/Window/Tabs/Tab_0",
+                             "PauseMenu/Window/Close"}) {
+        int before = players();
+        TapNow(path);
+        EXPECT_EQ(players(), before + 1) << path;
+        Run(0.4);
+    }
 }
 
 }  // namespace

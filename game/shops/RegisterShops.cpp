@@ -1,0 +1,14 @@
+#include "game/shops/RegisterShops.h"
+
+#include "engine/core/Registry.h"
+#include "game/shops/StuntShop.h"
+
+void RegisterShopComponents() {
+    using engine::ComponentRegistry;
+    ComponentRegistry::Register<Stunts::StuntsHolder>("StuntsHolder");
+    ComponentRegistry::Register<Stunts::StuntsPurchaser>("StuntsPurchaser");
+    ComponentRegistry::Register<Stunts::StuntButton>("StuntButton");
+    ComponentRegistry::Register<Stunts::DropableStuntCell>("DropableStuntCell");
+    ComponentRegistry::Register<Stunts::InventoryStunt>("InventoryStunt");
+    ComponentRegistry::Register<Stunts::DragBackMask>("DragBackMask");
+}
