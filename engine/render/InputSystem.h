@@ -24,6 +24,7 @@ public:
 
     void BeginFrame() override;
     void SetScript(InputScript newScript) { script = std::move(newScript); }
+    bool ScriptFinished() const { return !script || script->Finished(); }
     // Every pointer and key event from now on, SDL's and the script's, goes to the recorder.
     void SetRecorder(InputRecorder* newRecorder) { recorder = newRecorder; }
     const InputState& State() const { return state; }

@@ -14,10 +14,13 @@
 #include "game/core/GameController.h"
 #include "game/core/GameEvents.h"
 #include "game/core/KillerGC.h"
+#include "game/core/NFunc.h"
 #include "game/core/Slowmotion.h"
 #include "game/level_objects/Finish.h"
 #include "game/ragdoll/PlayerController.h"
 #include "game/ragdoll/SARActor.h"
+#include "game/services/ads/LocalAdNetwork.h"
+#include "game/services/ads/MediationAdsManager.h"
 #include "game/ui/GameCanvas.h"
 #include "game/ui/StartButton.h"
 #include "game/ui/StuntHotkeyButton.h"
@@ -51,8 +54,11 @@ public:
         engine::Preferences::SetString("currentLevel", profile.currentLevel);
         engine::Random::Seed(gameSeed);
         RegisterAllComponents();
+        // Each session starts as a fresh process of the game does.
         GameEvents::UnregisterAllEvents();
         Slowmotion::_instance = nullptr;
+        MediationAdsManager::ResetHolder();
+        Nimbrel::Utils::NFunc::ResetHolder();
         engine.emplace();
         systems = AddGameSystems(*engine, std::make_unique<engine::RenderSystem>(1280, 720), engine::AudioOutput::none);
         systems.render->SetDrawing(false);
@@ -64,8 +70,8 @@ public:
         if (auto scene = engine::SceneBuilder::BuildScene(profile.scene, index)) engine->InstallScene(std::move(scene));
         SoundManager::instance();
     }
+    // No quit: the game's singletons would stay shut down for the sessions after this one.
     ~Session() {
-        engine->Quit();
         engine.reset();
         GameEvents::UnregisterAllEvents();
     }
@@ -164,6 +170,33 @@ bool Grabbing() {
            PlayerController::instance->stickmanPhysics->isGrabbing();
 }
 
+// The advert card on screen, when one is up; null otherwise.
+LocalAdNetwork* AdvertUp() {
+    auto* ads = engine::FindObjectOfType<LocalAdNetwork>();
+    return ads && ads->advertPanel && ads->advertPanel->ActiveInHierarchy() ? ads : nullptr;
+}
+
+// Resets in place with the HUD's restart button and lets the level settle. The reset may bring
+// up an advert: it is closed, as a player would, once its countdown allows.
+template <class Step>
+void Reset(Session& session, glm::vec2 restart, Step& step) {
+    std::vector<InputEvent> tap;
+    Tap(tap, session.frame + 1, restart);
+    session.systems.input->SetScript(ScriptOf(tap));
+    long calm = session.frame + 40;
+    for (long limit = session.frame + 20 * 60; session.frame < limit;) {
+        step();
+        LocalAdNetwork* ads = AdvertUp();
+        if (ads) calm = session.frame + 40;
+        if (ads && ads->closeButton && ads->closeButton->ActiveInHierarchy() && session.systems.input->ScriptFinished()) {
+            tap.clear();
+            Tap(tap, session.frame + 1, Centre(ads->closeButton.get()));
+            session.systems.input->SetScript(ScriptOf(tap));
+        }
+        if (session.frame >= calm) return;
+    }
+}
+
 bool AtRest() { return GameCanvas::instance && GameCanvas::instance->restartButtonIsShining != 0; }
 
 }  // namespace
@@ -213,12 +246,7 @@ Outcome Play(const Profile& profile, const Buttons& buttons, const std::vector<T
         for (long i = 0; i < throwFrames && !out.won; ++i) step();
     }
     for (size_t i = 0; i < throws.size() && !out.won; ++i) {
-        if (i > 0) {  // reset in place, then let the level settle
-            std::vector<InputEvent> reset;
-            Tap(reset, session.frame + 1, buttons.restart);
-            session.systems.input->SetScript(ScriptOf(reset));
-            for (int k = 0; k < 40; ++k) step();
-        }
+        if (i > 0) Reset(session, buttons.restart, step);
         long begin = session.frame + 1;
         long grab = i < grabbedAt.size() ? grabbedAt[i] : 0;
         session.systems.input->SetScript(ScriptOf(ThrowEvents(throws[i], buttons, begin, grab)));
@@ -230,6 +258,25 @@ Outcome Play(const Profile& profile, const Buttons& buttons, const std::vector<T
             if (session.frame > release + 60 && AtRest()) break;
         }
         out.grabbedAt.push_back(grabbed);
+    }
+    out.killed = enemies < 0 ? 0 : enemies - EnemiesLeft();
+    out.frames = session.frame;
+    out.script = session.recorder.Text();
+    return out;
+}
+
+Outcome Replay(const Profile& profile, const std::string& script, long frames) {
+    Session session(profile);
+    session.systems.input->SetScript(engine::InputScript::Parse(script));
+    Outcome out;
+    int enemies = -1;
+    while (session.frame < frames) {
+        session.Frame();
+        if (enemies < 0) enemies = EnemiesLeft();
+        if (Won() && !out.won) {
+            out.won = true;
+            out.wonAt = session.frame;
+        }
     }
     out.killed = enemies < 0 ? 0 : enemies - EnemiesLeft();
     out.frames = session.frame;

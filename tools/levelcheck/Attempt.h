@@ -58,4 +58,7 @@ Buttons ProbeButtons(const Profile& profile);
 Outcome Play(const Profile& profile, const Buttons& buttons, const std::vector<Throw>& throws, long throwFrames,
              const std::vector<long>& grabbedAt = {});
 
+// Plays a whole script from the profile for that many frames, as the game executable would.
+Outcome Replay(const Profile& profile, const std::string& script, long frames);
+
 }  // namespace levelcheck

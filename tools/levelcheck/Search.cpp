@@ -173,15 +173,18 @@ Found Search(Searcher& s) {
     return found;
 }
 
-// The charges of the winning pattern that also win: how wide the winning range is.
+// The share of the charges (the grid and the winning one) that win with the winning pattern:
+// how wide the winning range is.
 double WinningShare(Searcher& s, const Found& f) {
+    std::vector<int> tried = holds;
+    if (std::find(tried.begin(), tried.end(), f.throws.back().hold) == tried.end()) tried.push_back(f.throws.back().hold);
     int wins = 0;
-    for (int hold : holds) {
+    for (int hold : tried) {
         std::vector<Throw> throws = f.throws;
         throws.back().hold = hold;
         wins += s.Run(throws, f.outcome.grabbedAt).won;
     }
-    return static_cast<double>(wins) / static_cast<double>(holds.size());
+    return static_cast<double>(wins) / static_cast<double>(tried.size());
 }
 
 // Replays the script in a fresh game process from the profile; true when the level was won.
@@ -226,15 +229,19 @@ void WriteScript(const fs::path& file, const Profile& profile, const Found& f, l
 
 }  // namespace
 
+std::string ProfileLevel(const std::string& scene) {
+    bool killer = scene.rfind("KillerLevel_", 0) == 0;
+    return (killer ? "Killer_" : "Parkour_") + scene.substr(scene.find('_') + 1);
+}
+
 LevelReport CheckLevel(const std::string& scene, const fs::path& outDir, const fs::path& game) {
     auto start = std::chrono::steady_clock::now();
     LevelReport report;
     report.scene = scene;
     bool killer = scene.rfind("KillerLevel_", 0) == 0;
-    std::string number = scene.substr(scene.find('_') + 1);
     Searcher s;
     s.killer = killer;
-    s.profile = {scene, (killer ? "Killer_" : "Parkour_") + number, 0};
+    s.profile = {scene, ProfileLevel(scene), 0};
     s.buttons = ProbeButtons(s.profile);
 
     std::vector<std::string> faults;

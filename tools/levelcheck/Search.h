@@ -17,6 +17,9 @@ struct LevelReport {
     std::string fault;        // empty when the level is sound
 };
 
+// The profile's currentLevel of a level scene: "Parkour_3" for ParkourLevel_3.
+std::string ProfileLevel(const std::string& scene);
+
 // Plays the level: checks that no input and the weakest throw do not win, searches a winning
 // input, writes it to `outDir`/SCENE.input and, given the game executable, replays it there.
 LevelReport CheckLevel(const std::string& scene, const std::filesystem::path& outDir, const std::filesystem::path& game);

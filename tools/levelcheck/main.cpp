@@ -33,6 +33,7 @@ struct Options {
     fs::path out = "build/levelcheck";
     fs::path game;
     bool verify = true;
+    std::string replay;  // a written input to play in-process, with the log
     std::vector<std::string> levels;
     std::string error;
 };
@@ -53,6 +54,9 @@ Options Parse(int argc, char** argv) {
         } else if (a == "--game") {
             if (const char* v = value()) o.game = v;
             else o.error = "--game needs the game executable";
+        } else if (a == "--replay") {
+            if (const char* v = value()) o.replay = v;
+            else o.error = "--replay needs an input file";
         } else if (a == "--no-verify") {
             o.verify = false;
         } else if (!a.empty() && a[0] == '-') {
@@ -136,6 +140,30 @@ LevelReport Collect(Worker& w) {
     return ReadRow(text);
 }
 
+// Plays a written input in-process from the profile of its header: whether it wins, and the log.
+int ReplayFile(const fs::path& file) {
+    std::ifstream in(file);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    Profile profile;
+    long frames = 0;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("# scene ", 0) == 0) profile.scene = line.substr(8);
+        if (line.rfind("# frames ", 0) == 0) frames = std::atol(line.c_str() + 9);
+    }
+    profile.currentLevel = ProfileLevel(profile.scene);
+    if (size_t at = text.find("\"currentWeaponID\": "); at != std::string::npos)
+        profile.weapon = std::atoi(text.c_str() + at + 19);
+    if (profile.scene.empty() || frames <= 0) {
+        std::fprintf(stderr, "%s names no scene or frames\n", file.c_str());
+        return 2;
+    }
+    Outcome o = Replay(profile, text, frames);
+    std::printf("%s: %s after %ld frames (won at frame %ld), %d enemies killed\n", profile.scene.c_str(),
+                o.won ? "won" : "not won", o.frames, o.wonAt, o.killed);
+    return o.won ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -151,6 +179,7 @@ int main(int argc, char** argv) {
     if (o.levels.empty())
         for (const std::string& scene : engine::SceneBuilder::ReadBuildList())
             if (IsLevel(scene)) o.levels.push_back(scene);
+    if (!o.replay.empty()) return ReplayFile(o.replay);
     std::error_code ignored;
     fs::create_directories(o.out, ignored);
 
