@@ -158,10 +158,15 @@ int ReplayFile(const fs::path& file) {
         std::fprintf(stderr, "%s names no scene or frames\n", file.c_str());
         return 2;
     }
-    Outcome o = Replay(profile, text, frames);
-    std::printf("%s: %s after %ld frames (won at frame %ld), %d enemies killed\n", profile.scene.c_str(),
-                o.won ? "won" : "not won", o.frames, o.wonAt, o.killed);
-    return o.won ? 0 : 1;
+    // Twice: the search plays many sessions in one process, each must start as a fresh game does.
+    Outcome first = Replay(profile, text, frames);
+    Outcome again = Replay(profile, text, frames);
+    for (const Outcome* o : {&first, &again})
+        std::printf("%s: %s after %ld frames (won at frame %ld), %d enemies killed\n", profile.scene.c_str(),
+                    o->won ? "won" : "not won", o->frames, o->wonAt, o->killed);
+    bool same = first.wonAt == again.wonAt && first.killed == again.killed;
+    if (!same) std::printf("the second session in this process did not play as the first\n");
+    return first.won && same ? 0 : 1;
 }
 
 }  // namespace
