@@ -9,6 +9,7 @@
 #include "engine/core/Random.h"
 #include "engine/io/Preferences.h"
 #include "engine/io/SceneLoader.h"
+#include "engine/physics/Collider.h"
 #include "engine/ui/RectTransform.h"
 #include "game/camera_sound/SoundManager.h"
 #include "game/core/GameController.h"
@@ -154,14 +155,25 @@ bool Won() { return GameController::instance && GameController::instance->gameRe
 
 int EnemiesLeft() { return KillerGC::killerInstance ? static_cast<int>(KillerGC::killerInstance->enemies.size()) : 0; }
 
-// The figure's nearest limb to the finish, when the level has one.
-float FinishDistance(Finish* finish) {
+// The finish zone's shapes, when the level has a finish.
+std::vector<engine::Ref<engine::Collider>> FinishZones() {
+    std::vector<engine::Ref<engine::Collider>> zones;
+    if (Finish* finish = engine::FindObjectOfType<Finish>())
+        for (engine::Collider* zone : finish->sceneObject().GetComponentsInChildren<engine::Collider>()) zones.push_back(zone);
+    return zones;
+}
+
+// How near the figure's nearest limb is to the finish zone.
+float FinishDistance(const std::vector<engine::Ref<engine::Collider>>& zones) {
     SARSystem::SARActor* ragdoll = PlayerController::instance ? PlayerController::instance->stickmanPhysics.get() : nullptr;
-    if (!finish || !ragdoll) return 1e9f;
-    glm::vec2 goal(finish->transform().Position());
     float best = 1e9f;
-    for (auto& limb : ragdoll->limbs)
-        if (limb) best = std::min(best, glm::distance(goal, glm::vec2(limb->transform().Position())));
+    if (!ragdoll) return best;
+    for (auto& limb : ragdoll->limbs) {
+        if (!limb) continue;
+        glm::vec3 at = limb->transform().Position();
+        for (auto& zone : zones)
+            if (zone) best = std::min(best, glm::distance(glm::vec2(at), glm::vec2(zone->ClosestPoint(at))));
+    }
     return best;
 }
 
@@ -228,14 +240,15 @@ Outcome Play(const Profile& profile, const Buttons& buttons, const std::vector<T
     Session session(profile);
     Outcome out;
     int enemies = -1;
-    engine::Ref<Finish> finish;
+    std::vector<engine::Ref<engine::Collider>> finish;
     auto step = [&] {
         session.Frame();
         if (enemies < 0) {
             enemies = EnemiesLeft();
-            finish = engine::FindObjectOfType<Finish>();
+            finish = FinishZones();
         }
-        out.closest = std::min(out.closest, FinishDistance(finish.get()));
+        // From the first input on: the finish's shape is in the simulation by then.
+        if (session.frame >= firstInputFrame) out.closest = std::min(out.closest, FinishDistance(finish));
         if (Won() && !out.won) {
             out.won = true;
             out.wonAt = session.frame;

@@ -165,11 +165,10 @@ Found Search(Searcher& s) {
     Outcome none;
     for (int n = 0; n < (s.killer ? maxThrows : 1); ++n) {
         Found next = SearchThrow(s, found.throws, found.throws.empty() ? none : found.outcome);
-        if (next.won) return next;
-        if (!s.killer || next.throws.empty() || next.outcome.killed <= found.outcome.killed) break;
-        found = next;
+        bool progress = next.won || next.outcome.killed > found.outcome.killed;
+        if (progress || found.throws.empty()) found = next;  // the best try is reported when none wins
+        if (next.won || !progress || !s.killer) break;
     }
-    found.won = false;
     return found;
 }
 
@@ -234,7 +233,7 @@ std::string ProfileLevel(const std::string& scene) {
     return (killer ? "Killer_" : "Parkour_") + scene.substr(scene.find('_') + 1);
 }
 
-LevelReport CheckLevel(const std::string& scene, const fs::path& outDir, const fs::path& game) {
+LevelReport CheckLevel(const std::string& scene, const fs::path& outDir, const fs::path& game, bool search) {
     auto start = std::chrono::steady_clock::now();
     LevelReport report;
     report.scene = scene;
@@ -251,7 +250,7 @@ LevelReport CheckLevel(const std::string& scene, const fs::path& outDir, const f
     if (s.Run({weakest}).won) faults.push_back("won by the weakest throw");
 
     Found found;
-    for (int weapon = 0; weapon < (killer ? weapons : 1) && !found.won; ++weapon) {
+    for (int weapon = 0; search && weapon < (killer ? weapons : 1) && !found.won; ++weapon) {
         s.profile.weapon = weapon;
         found = Search(s);
     }
@@ -266,8 +265,16 @@ LevelReport CheckLevel(const std::string& scene, const fs::path& outDir, const f
         report.winningShare = WinningShare(s, found);
         if (!game.empty() && !ReplayInGame(game, file, s.profile, frames))
             faults.push_back("the written input did not win when the game replayed it");
+    } else if (!search) {
+        report.summary = "not searched";
     } else {
         faults.push_back("no winning input found");
+        std::ostringstream best;
+        best << "best try: ";
+        for (size_t i = 0; i < found.throws.size(); ++i) best << (i ? ", " : "") << Describe(found.throws[i]);
+        if (killer) best << " killed " << found.outcome.killed;
+        else best << " came within " << found.outcome.closest << " m of the finish";
+        report.summary = best.str();
     }
     for (size_t i = 0; i < faults.size(); ++i) report.fault += (i ? "; " : "") + faults[i];
     report.attempts = s.attempts;

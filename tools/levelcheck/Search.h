@@ -21,7 +21,9 @@ struct LevelReport {
 std::string ProfileLevel(const std::string& scene);
 
 // Plays the level: checks that no input and the weakest throw do not win, searches a winning
-// input, writes it to `outDir`/SCENE.input and, given the game executable, replays it there.
-LevelReport CheckLevel(const std::string& scene, const std::filesystem::path& outDir, const std::filesystem::path& game);
+// input (unless told not to search), writes it to `outDir`/SCENE.input and, given the game
+// executable, replays it there.
+LevelReport CheckLevel(const std::string& scene, const std::filesystem::path& outDir, const std::filesystem::path& game,
+                       bool search = true);
 
 }  // namespace levelcheck

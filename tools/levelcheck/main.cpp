@@ -4,7 +4,8 @@
 // at all, or with the weakest possible throw. Levels are played in parallel worker processes
 // (the game keeps its state in process-wide singletons, so threads could not share them).
 //
-//   levelcheck [-j N] [--out DIR] [--game PATH] [--no-verify] [LEVEL...]
+//   levelcheck [-j N] [--out DIR] [--game PATH] [--no-verify] [--checks-only] [LEVEL...]
+//   levelcheck --replay FILE
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -33,6 +34,7 @@ struct Options {
     fs::path out = "build/levelcheck";
     fs::path game;
     bool verify = true;
+    bool search = true;  // false: only the checks that a level does not win itself
     std::string replay;  // a written input to play in-process, with the log
     std::vector<std::string> levels;
     std::string error;
@@ -57,6 +59,8 @@ Options Parse(int argc, char** argv) {
         } else if (a == "--replay") {
             if (const char* v = value()) o.replay = v;
             else o.error = "--replay needs an input file";
+        } else if (a == "--checks-only") {
+            o.search = false;
         } else if (a == "--no-verify") {
             o.verify = false;
         } else if (!a.empty() && a[0] == '-') {
@@ -113,7 +117,7 @@ Worker Spawn(const std::string& scene, const Options& o) {
     if (pid == 0) {
         close(fds[0]);
         engine::Log::SetEchoToStderr(false);
-        LevelReport r = CheckLevel(scene, o.out, o.verify ? o.game : fs::path());
+        LevelReport r = CheckLevel(scene, o.out, o.verify ? o.game : fs::path(), o.search);
         std::string row = Row(r);
         ssize_t ignored = write(fds[1], row.data(), row.size());
         (void)ignored;
@@ -174,7 +178,8 @@ int ReplayFile(const fs::path& file) {
 int main(int argc, char** argv) {
     Options o = Parse(argc, argv);
     if (!o.error.empty()) {
-        std::fprintf(stderr, "%s\nusage: levelcheck [-j N] [--out DIR] [--game PATH] [--no-verify] [LEVEL...]\n",
+        std::fprintf(stderr, "%s\nusage: levelcheck [-j N] [--out DIR] [--game PATH] [--no-verify] [--checks-only] [LEVEL...]\n"
+                     "       levelcheck --replay FILE\n",
                      o.error.c_str());
         return 2;
     }
