@@ -5,6 +5,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/SpriteView.h"
 #include "engine/ui/Text.h"
 
 namespace engine {
@@ -70,6 +71,7 @@ void DrawCanvases(RenderSystem& render) {
         if (!rect || color.a <= 0) continue;
         if (auto* image = dynamic_cast<Image*>(renderer)) DrawImage(render, *image, *rect, color);
         else if (auto* text = dynamic_cast<Text*>(renderer)) DrawText(render, *text, *rect, color);
+        else if (auto* view = dynamic_cast<SpriteView*>(renderer)) view->Draw(render, color);
     }
     render.Flush();
 }

@@ -7,6 +7,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Slider.h"
+#include "engine/ui/SpriteView.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 
@@ -22,6 +23,7 @@ void RegisterUIComponents() {
     ComponentRegistry::Register<Toggle>("Toggle");
     ComponentRegistry::Register<Slider>("Slider");
     ComponentRegistry::Register<ScrollRect>("ScrollRect");
+    ComponentRegistry::Register<SpriteView>("SpriteView");
 }
 
 }  // namespace engine

@@ -1,6 +1,10 @@
 #include "game/shops/RegisterShops.h"
 
 #include "engine/core/Registry.h"
+#include "game/ragdoll/OutfitManager.h"
+#include "game/shops/OutfitCanvas.h"
+#include "game/shops/PreviewGroup.h"
+#include "game/shops/RollGroup.h"
 #include "game/shops/StuntShop.h"
 
 void RegisterShopComponents() {
@@ -11,4 +15,9 @@ void RegisterShopComponents() {
     ComponentRegistry::Register<Stunts::DropableStuntCell>("DropableStuntCell");
     ComponentRegistry::Register<Stunts::InventoryStunt>("InventoryStunt");
     ComponentRegistry::Register<Stunts::DragBackMask>("DragBackMask");
+    // The outfit roll.
+    ComponentRegistry::Register<OutfitCanvas>("OutfitCanvas");
+    ComponentRegistry::Register<OutfitCanvasCallback>("OutfitCanvasCallback");
+    ComponentRegistry::Register<RollGroup>("RollGroup");
+    ComponentRegistry::Register<PreviewGroup>("PreviewGroup");
 }
