@@ -3,11 +3,16 @@
 // roll paid with coins or a video, its result, and closing onto the player's figure.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "HudFixture.h"
 #include "engine/anim/AnimatorSystem.h"
+#include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/io/Preferences.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/ui/SpriteView.h"
 #include "game/core/Economy.h"
 #include "game/ragdoll/OutfitManager.h"
 #include "game/ragdoll/PlayerController.h"
@@ -104,7 +109,7 @@ TEST_F(SkinSolverTest, TheFirstTwoVideoRollsYieldANewOutfitAndTheThirdIsWeighted
 
 class OutfitRollTest : public HudFixture {
 protected:
-    OutfitRollTest() {
+    explicit OutfitRollTest(glm::ivec2 drawSize = {0, 0}) : HudFixture(drawSize) {
         MediationAdsManager::ResetHolder();
         engine.AddSystem(std::make_unique<AnimatorSystem>());  // the panel's animations hand the win over
     }
@@ -337,6 +342,72 @@ TEST_F(OutfitRollTest, TheBackKeyClosesTheBuyMenuThenThePanelAndThePlayerWearsTh
     EXPECT_EQ(Preferences::GetInt("current_skin", 0), 11);
     EXPECT_EQ(Preferences::GetInt("current_skin_shop_id", 0), 1);
     EXPECT_EQ(PlayerController::instance->outfitManager->currentPreset, 11);
+}
+
+TEST_F(OutfitRollTest, RandomTapsAndBackKeysNeverPayARollTwiceOrGoBelowZero) {
+    Open(2600);
+    const char* const targets[] = {"Roll/RollButton", "BuyMenu/Window/Usual/Coins", "BuyMenu/Window/Close",
+                                   "Preview/Previous", "Preview/Next", "Top/Close"};
+    std::mt19937 random(4);
+    int coinRolls = 0;
+    // Counts the rolls that start during the action (a tap starts one at once).
+    auto watch = [&](auto action) {
+        bool idle = Strip().rollState == RollGroup::RollState::none;
+        action();
+        if (idle && Strip().rollState == RollGroup::RollState::rolling) ++coinRolls;
+    };
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) watch([&] { engine.Frame(frame); });
+    };
+    for (int step = 0; step < 300; ++step) {
+        if (!Panel().sceneObject().ActiveInHierarchy()) {
+            TapNow("InGame/TopLeft/MenuButtons/OutfitsButton");  // closed: open it again
+        } else if (random() % 8 == 0) {
+            KeyEventHandler::instance()->FireCloseEvent();
+        } else {
+            SceneObject* target = InPanel(targets[random() % std::size(targets)]);
+            if (target->ActiveInHierarchy()) watch([&] { Tap(target->GetComponent<RectTransform>()->ScreenBounds().Center()); });
+        }
+        frames(1 + static_cast<int>(random() % 40));
+        ASSERT_GE(Economy::money(), 0);
+        ASSERT_EQ(Economy::money(), 2600 - 500 * coinRolls) << "step " << step;
+    }
+    EXPECT_GT(coinRolls, 0);
+}
+
+// The preview figure is drawn by the panel, inside its card, and left out of the world.
+class OutfitPreviewDrawingTest : public OutfitRollTest {
+protected:
+    OutfitPreviewDrawingTest() : OutfitRollTest({960, 540}) { render->SetDrawing(false); }  // only the frame looked at
+};
+
+TEST_F(OutfitPreviewDrawingTest, TheFigureStandsInItsCardWithItsHeadAboveTheFeet) {
+    Open(0);
+    render->SetDrawing(true);
+    engine.Frame(frame);
+    SceneObject* figure = InPanel("Preview/View/Figure");
+    int interfaceLayer = Layers::NameToLayer("UI");
+    for (auto* sprite : figure->GetComponentsInChildren<SpriteRenderer>()) EXPECT_EQ(sprite->sceneObject().layer, interfaceLayer);
+    // The head is about 280 canvas units (140 pixels here) above the feet line.
+    glm::vec2 feet = InPanel("Preview/View")->GetComponent<RectTransform>()->ScreenBounds().Center();
+    feet.y = InPanel("Preview/View")->GetComponent<RectTransform>()->ScreenBounds().max.y;
+    const Color head{0xF4 / 255.0f, 0xB9 / 255.0f, 0x42 / 255.0f, 1};
+    auto near = [](Color a, Color b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) < 0.08f; };
+    int headPixels = 0, lowHeadPixels = 0;
+    auto count = [&] {
+        headPixels = lowHeadPixels = 0;
+        for (int y = -170; y <= 0; y += 2)
+            for (int x = -30; x <= 30; x += 2)
+                if (near(render->ReadPixel(static_cast<int>(feet.x) + x, static_cast<int>(feet.y) + y), head))
+                    ++(y < -100 ? headPixels : lowHeadPixels);
+    };
+    count();
+    EXPECT_GT(headPixels, 10) << "the head is drawn high in the card";
+    EXPECT_EQ(lowHeadPixels, 0);
+    InPanel("Preview/View")->GetComponent<SpriteView>()->SetEnabled(false);
+    engine.Frame(frame);
+    count();
+    EXPECT_EQ(headPixels, 0) << "the world does not draw the figure: only the view does";
 }
 
 }  // namespace
