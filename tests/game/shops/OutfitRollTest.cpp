@@ -5,6 +5,8 @@
 
 #include <random>
 
+#include <nlohmann/json.hpp>
+
 #include "HudFixture.h"
 #include "engine/anim/AnimatorSystem.h"
 #include "engine/core/Layers.h"
@@ -18,6 +20,7 @@
 #include "game/ragdoll/PlayerController.h"
 #include "game/services/ads/LocalAdNetwork.h"
 #include "game/services/ads/MediationAdsManager.h"
+#include "game/services/analytics/NAnalytics.h"
 #include "game/shops/OutfitCanvas.h"
 #include "game/shops/PreviewGroup.h"
 #include "game/shops/RollGroup.h"
@@ -233,12 +236,19 @@ TEST_F(OutfitRollTest, TheBadgeCountsAffordableRollsUpToTheLockedOutfits) {
 }
 
 TEST_F(OutfitRollTest, ACoinRollTakesThePriceOnceSpinsWithinItsTimeAndShowsItsResult) {
+    NAnalytics::InstallSdk(std::make_unique<LocalAnalytics>(LocalAnalytics::Config{}));
     Open(1000);
     TapPanel("Roll/RollButton");
     ASSERT_TRUE(InPanel("BuyMenu")->ActiveInHierarchy());
     Tap(InPanel("BuyMenu/Window/Usual/Coins")->GetComponent<RectTransform>()->ScreenBounds().Center());
     Tap(InPanel("BuyMenu/Window/Usual/Coins")->GetComponent<RectTransform>()->ScreenBounds().Center());
     EXPECT_EQ(Economy::money(), 500) << "a double tap pays once";
+    ASSERT_EQ(NAnalytics::Sdk().Queue().Events().size(), 1u);
+    nlohmann::json spent = nlohmann::json::parse(NAnalytics::Sdk().Queue().Events().back().line);
+    EXPECT_EQ(spent["itemType"], "BuyLootbox");
+    EXPECT_EQ(spent["itemId"], "outfit_lootbox");
+    EXPECT_EQ(spent["amount"], 500.0);
+    NAnalytics::InstallSdk(nullptr);
     EXPECT_EQ(Strip().rollState, RollGroup::RollState::rolling);
     EXPECT_GE(Strip().rollTime, Strip().baseRollTime - 1);
     EXPECT_LE(Strip().rollTime, Strip().baseRollTime + 5);
