@@ -87,6 +87,7 @@ const OutfitSkin* OutfitCanvas::Skin(int32_t index) const {
 // ---- showing -------------------------------------------------------------------------------
 
 void OutfitCanvas::OnEnable() {
+    advertPending = false;  // a video answer that came while the panel was away is gone with it
     LoadData();
     UpdateCanvas();
 }
@@ -152,7 +153,7 @@ void OutfitCanvas::ApplySkinSkills(const OutfitSkin& skin) {
 // ---- the buy menu --------------------------------------------------------------------------
 
 bool OutfitCanvas::RollInProgress() const {
-    return resultPending || (rollGroup && rollGroup->rollState != RollGroup::RollState::none);
+    return resultPending || advertPending || (rollGroup && rollGroup->rollState != RollGroup::RollState::none);
 }
 
 void OutfitCanvas::ShowRollBuy() {
@@ -198,6 +199,8 @@ engine::Routine OutfitCanvas::command(std::function<void()> action, float delay)
 }
 
 void OutfitCanvas::GetRollForAdvert() {
+    if (RollInProgress() || lockedSkins().empty()) return;  // one video for one roll
+    advertPending = true;
     engine::StartRoutine(this, command(
                                    [this] {
                                        if (!AdManager::instance) {
@@ -216,6 +219,7 @@ void OutfitCanvas::GetRollForAdvert() {
 void OutfitCanvas::GetRollForAdvertCallback(RewardedResult result) {
     engine::StartRoutine(this, command(
                                    [this, result] {
+                                       advertPending = false;
                                        if (result == RewardedResult::complete) {
                                            Click();
                                            lastRollLaunchType = RollLaunchType::advert;

@@ -101,7 +101,8 @@ public:
     void CloseEvent() override;
     void Close();
 
-    // A roll is paid and its result not yet shown: no other roll, and the panel stays open.
+    // A roll is paid (or its video is on) and its result not yet shown: no other roll, and the
+    // panel stays open.
     bool RollInProgress() const;
 
     template <class T>
@@ -134,6 +135,7 @@ private:
     engine::Routine command(std::function<void()> action, float delay);
 
     bool resultPending = false;  // won, until the panel's animation hands the outfit over
+    bool advertPending = false;  // a video asked for, until its result is acted on
 };
 
 // Beside the panel's animator: its animations call these at their set moments.
