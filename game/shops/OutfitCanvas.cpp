@@ -201,36 +201,36 @@ engine::Routine OutfitCanvas::command(std::function<void()> action, float delay)
 void OutfitCanvas::GetRollForAdvert() {
     if (RollInProgress() || lockedSkins().empty()) return;  // one video for one roll
     advertPending = true;
-    engine::StartRoutine(this, command(
-                                   [this] {
-                                       if (!AdManager::instance) {
-                                           GetRollForAdvertCallback(RewardedResult::error);
-                                           return;
-                                       }
-                                       RewardedParams params;
-                                       params.callback = [self = engine::Ref<OutfitCanvas>(this)](RewardedResult result) {
-                                           if (self) self->GetRollForAdvertCallback(result);
-                                       };
-                                       AdManager::instance->ShowRewarded(std::move(params));
-                                   },
-                                   advertRequestDelay));
+    engine::StartRoutine(this, command([this] { RequestAdvert(); }, advertRequestDelay));
+}
+
+void OutfitCanvas::RequestAdvert() {
+    if (!AdManager::instance) {
+        GetRollForAdvertCallback(RewardedResult::error);
+        return;
+    }
+    RewardedParams params;
+    params.callback = [self = engine::Ref<OutfitCanvas>(this)](RewardedResult result) {
+        if (self) self->GetRollForAdvertCallback(result);
+    };
+    AdManager::instance->ShowRewarded(std::move(params));
 }
 
 void OutfitCanvas::GetRollForAdvertCallback(RewardedResult result) {
-    engine::StartRoutine(this, command(
-                                   [this, result] {
-                                       advertPending = false;
-                                       if (result == RewardedResult::complete) {
-                                           Click();
-                                           lastRollLaunchType = RollLaunchType::advert;
-                                           if (rollGroup) rollGroup->StartRollingProcess();
-                                           CloseBuyMenu();
-                                           return;
-                                       }
-                                       CloseBuyMenu();
-                                       ShowError(advertErrorText);
-                                   },
-                                   advertResultDelay));
+    engine::StartRoutine(this, command([this, result] { ActOnAdvert(result); }, advertResultDelay));
+}
+
+void OutfitCanvas::ActOnAdvert(RewardedResult result) {
+    advertPending = false;
+    if (result != RewardedResult::complete) {
+        CloseBuyMenu();
+        ShowError(advertErrorText);
+        return;
+    }
+    Click();
+    lastRollLaunchType = RollLaunchType::advert;
+    if (rollGroup) rollGroup->StartRollingProcess();
+    CloseBuyMenu();
 }
 
 // ---- the result ----------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 // browsing through the owned outfits, and the roll that wins new ones for coins or a video.
 // The outfit shown when the panel closes is worn; its skills are stored for the player.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -133,6 +134,9 @@ private:
     const OutfitSkin* Skin(int32_t index) const;
     void ShowSkin(const OutfitSkin& skin);
     engine::Routine command(std::function<void()> action, float delay);
+    void RequestAdvert();
+    // A video's answer, half a second after it came: the roll, or the error window.
+    void ActOnAdvert(RewardedResult result);
 
     bool resultPending = false;  // won, until the panel's animation hands the outfit over
     bool advertPending = false;  // a video asked for, until its result is acted on
