@@ -5,7 +5,9 @@
 #include "game/shops/OutfitCanvas.h"
 #include "game/shops/PreviewGroup.h"
 #include "game/shops/RollGroup.h"
+#include "game/shops/SkillsMenu.h"
 #include "game/shops/StuntShop.h"
+#include "game/shops/WeaponsMenu.h"
 
 void RegisterShopComponents() {
     using engine::ComponentRegistry;
@@ -15,6 +17,11 @@ void RegisterShopComponents() {
     ComponentRegistry::Register<Stunts::DropableStuntCell>("DropableStuntCell");
     ComponentRegistry::Register<Stunts::InventoryStunt>("InventoryStunt");
     ComponentRegistry::Register<Stunts::DragBackMask>("DragBackMask");
+    ComponentRegistry::Register<WeaponsMenu>("WeaponsMenu");
+    ComponentRegistry::Register<WeaponButton>("WeaponButton");
+    ComponentRegistry::Register<SkillsMenu>("SkillsMenu");
+    ComponentRegistry::Register<SkillIndicator>("SkillIndicator");
+    ComponentRegistry::Register<HealthbarIndicator>("HealthbarIndicator");
     // The outfit roll.
     ComponentRegistry::Register<OutfitCanvas>("OutfitCanvas");
     ComponentRegistry::Register<OutfitCanvasCallback>("OutfitCanvasCallback");
