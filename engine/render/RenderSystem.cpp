@@ -199,6 +199,7 @@ void RenderSystem::DrawQuad(Texture* texture, const Quad& corners, const Quad& u
     if (texture != batchTexture) FlushBatch();
     batchTexture = texture;
     SDL_Color color = ToBytes(tint);
+    batchOpaque = batchOpaque && color.a == 255;
     float texels = texture ? static_cast<float>(std::max(texture->Width(), texture->Height())) : 0;
     bool large = DoubledArea(corners[0], corners[1], corners[2]) * texels > kMaxTexelArea ||
                  DoubledArea(corners[0], corners[2], corners[3]) * texels > kMaxTexelArea;
@@ -244,6 +245,10 @@ void RenderSystem::Flush() {
 void RenderSystem::FlushBatch() {
     if (!vertices.empty()) {
         SDL_Texture* uploaded = batchTexture ? batchTexture->Upload(renderer, rendererLife) : nullptr;
+        // The software renderer blends many times slower than it copies: an opaque texture
+        // drawn without transparency is copied, which gives the same pixels.
+        if (uploaded)
+            SDL_SetTextureBlendMode(uploaded, batchOpaque && batchTexture->Opaque() ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         if (!batchTexture || uploaded) {
             auto start = std::chrono::steady_clock::now();
             SDL_RenderGeometry(renderer, uploaded, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
@@ -255,6 +260,7 @@ void RenderSystem::FlushBatch() {
     vertices.clear();
     indices.clear();
     batchTexture = nullptr;
+    batchOpaque = true;
 }
 
 void RenderSystem::DrawLine(glm::vec2 from, glm::vec2 to, Color color) {

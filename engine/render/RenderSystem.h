@@ -123,6 +123,7 @@ private:
 
     // The batch being built: consecutive quads of one texture in one call.
     Texture* batchTexture = nullptr;
+    bool batchOpaque = true;  // no quad in the batch is tinted transparent
     std::vector<SDL_Vertex> vertices;
     std::vector<int> indices;
     DrawStats stats;
