@@ -93,6 +93,23 @@ TEST_P(HudLayoutTest, ControlsStayApartAndTheScreensAreSaved) {
     Save("end_menu");
 }
 
+// A killer level before the start: the enemies badge, the start hint, the menu buttons and the
+// advert buttons all show at once.
+TEST_P(HudLayoutTest, KillerLevelBadgesAndHintsStayApart) {
+    Preferences::SetInt("adMenuButtonID", 0);  // the level flips it and shows the blood advert button
+    Load("KillerLevel_19");
+    ASSERT_TRUE(Active("InGame/TopRight/EnemiesLeft"));
+    ASSERT_TRUE(Active("InGame/Adverts/BloodAdButton"));
+    std::vector<std::string> paths = controls;
+    for (const char* path : {"InGame/BeforeStart/StartHint", "InGame/Adverts/BloodAdButton",
+                             "InGame/Adverts/CoinsAdButton", "InGame/TopLeft/MenuButtons/StuntsButton",
+                             "InGame/TopLeft/MenuButtons/WeaponsButton", "InGame/TopLeft/MenuButtons/OutfitsButton",
+                             "InGame/TopLeft/MenuButtons/SkillsButton"})
+        paths.push_back(path);
+    ExpectApartAndOnScreen(paths);
+    Save("killer_before_start");
+}
+
 INSTANTIATE_TEST_SUITE_P(PhoneAspects, HudLayoutTest,
                          ::testing::Values(Aspect{"16x9", 1280, 720}, Aspect{"19_5x9", 1560, 720},
                                            Aspect{"4x3", 960, 720}, Aspect{"16x9_1080", 1920, 1080},
