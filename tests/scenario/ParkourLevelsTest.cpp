@@ -79,7 +79,7 @@ TEST_P(ParkourLevelsTest, WonByOneInputAndLostByAnother) {
 INSTANTIATE_TEST_SUITE_P(Levels, ParkourLevelsTest,
                          ::testing::Values(LevelCase{1, {1}, {0.5f}},            // the ramp carries a full throw
                                            LevelCase{2, {1}, {0.5f}},            // a low flight meets the saws
-                                           LevelCase{3, {0.5f}, {0}},            // the spring throws over the wall
+                                           LevelCase{3, {0.5f}, {1}},            // tossed under the roof; a full throw lands on it
                                            LevelCase{4, {1, 0.1}, {1}},          // let go of the rope, or hang on
                                            LevelCase{5, {1, 0.1}, {1}},          // the same with the swing
                                            LevelCase{6, {1}, {0.9f}},            // ride the zipline or fall short
