@@ -200,7 +200,7 @@ TEST_P(LateLevelsTest, PlaysAsScripted) {
 INSTANTIATE_TEST_SUITE_P(
     Levels, LateLevelsTest,
     ::testing::Values(
-        FlightCase{8, {0.46f}, true, "a short throw lands on the springs, the ramp lifts the toss over the wall"},
+        FlightCase{8, {0.55f, -1, 0.03}, true, "a short throw lands on the springs, the ramp lifts the toss over the wall"},
         FlightCase{8, {1}, false, "a full throw meets the wall"},
         FlightCase{9, {1, +1, 0.03, 0.2}, true, "a flatter full throw catches the tall swing and lets go"},
         FlightCase{9, {1, +1, 0.03}, false, "hanging on to the swing"},
