@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
@@ -133,9 +134,11 @@ void RenderSystem::Render(float /*alpha*/) {
 void RenderSystem::CollectSprites() {
     items.clear();
     size_t order = 0;
+    const int interfaceLayer = Layers::NameToLayer("UI");  // sprites the interface draws (SpriteView)
     for (Component* c : Engine::Current().AllComponents()) {
         auto* drawn = dynamic_cast<SpriteRenderer*>(c);
         if (!drawn || !drawn->IsActiveAndEnabled() || !drawn->sprite || !drawn->sprite->texture) continue;
+        if (interfaceLayer >= 0 && drawn->sceneObject().layer == interfaceLayer) continue;
         Item item{drawn->sprite->texture.get(), {}, {}, drawn->color, drawn->sortingOrder, 0, order++};
         Quad local;
         SpriteQuad(*drawn->sprite, drawn->flipX, drawn->flipY, local, item.uvs);

@@ -3,7 +3,7 @@
 // renderer (headless runs, tests, benchmarks), or into a window with its GPU renderer. A window
 // drawn by the software renderer (SDL_RENDER_DRIVER=software) holds exactly the off-screen
 // pixels; a GPU may differ by a shade at filtered edges. Order of a frame: clear to the main camera's background, the world (sprites and
-// submitted quads sorted together), then the screen drawers in the order they were added.
+// submitted quads sorted together; sprites on the "UI" layer are the interface's to draw), then the screen drawers in the order they were added.
 //
 // Other drawers:
 // - World space: call SubmitWorldQuad() every frame before Render (in Animate or LateAdvance);
