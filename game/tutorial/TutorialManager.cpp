@@ -33,6 +33,7 @@ constexpr float menuStepDelay = 0.6f;
 constexpr float stuntUseHoldDelay = 0.1f;
 constexpr float rewardDelay = 0.5f;
 constexpr float endMenuFadeOut = 0.15f;
+const char* const noAdsKey = "NoAds";
 const char* const skipQuestion = "Are you sure you want to skip tutorial?";
 
 void SetActive(const engine::Ref<engine::SceneObject>& object, bool active) {
@@ -44,11 +45,15 @@ void SetActive(const engine::Ref<engine::SceneObject>& object, bool active) {
 // ---- lifecycle ----------------------------------------------------------------------------
 
 void TutorialManager::OnCreate() {
-    // The tutorial always runs on a fresh profile. The advert consent answer is the player's
-    // own choice, not progress: it stays, or the consent form would cover the first step.
+    // The tutorial always runs on a fresh profile. The advert consent answer and the no-adverts
+    // flag are the player's choices, not progress: they stay (the consent form would otherwise
+    // cover the first step again).
     AdConsent consent = StoredAdConsent();
+    bool noAds = Preferences::HasKey(noAdsKey);
+    int32_t noAdsValue = Preferences::GetInt(noAdsKey, 0);
     Preferences::DeleteAll();
     if (consent != AdConsent::unknown) StoreAdConsent(consent);
+    if (noAds) Preferences::SetInt(noAdsKey, noAdsValue);
     Preferences::Save();
     instance = this;
 }
