@@ -45,7 +45,7 @@ void StickmanMotionCapture::StopCapture() {
     state = SMCState::none;
 }
 
-void StickmanMotionCapture::OnUpdate() {
+void StickmanMotionCapture::OnLateUpdate() {
     using engine::Input;
     using engine::Key;
     if (Input::GetKeyDown(Key::Keypad7)) state = SMCState::capture;

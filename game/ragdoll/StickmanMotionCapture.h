@@ -52,7 +52,8 @@ public:
     SMCState state = SMCState::none;
 
     void OnStart() override;
-    void OnUpdate() override;
+    // After the animators: a capture takes this frame's pose, a playback overrides the pose.
+    void OnLateUpdate() override;
     void OnDestroy() override;
 
     void StartCapture() { state = SMCState::capture; }
