@@ -119,10 +119,18 @@ TEST_F(TutorialScenarioTest, FromTheFirstLevelButtonThroughTheWholeTutorialBackT
     ThrowOntoZone(55, S::rotationButtons);
     EXPECT_FALSE(Tutorial().smcTarget->ActiveSelf()) << "the demonstration is over";
 
-    // The rotate buttons are shown after the reset; GOT IT moves on to the shops (this HUD has
-    // no weapons shop, so the stunt shop is next).
+    // The rotate buttons are shown after the reset; GOT IT moves on to the weapons shop, whose
+    // closing leads to the stunt shop.
     Run(0.5);
     TapAt(Guide("Canvas/RotationTip/OK"));
+    EXPECT_EQ(Tutorial().state, S::weaponsMenu);
+    ASSERT_TRUE(RunUntil([&] { return Guide("Canvas/WeaponsTip")->ActiveInHierarchy(); }, 2));
+    TapAt(Hud("InGame/TopLeft/MenuButtons/WeaponsButton"));
+    Run(0.5);
+    engine::SceneObject& weapons = GameCanvas::instance->weaponMenu->sceneObject();
+    ASSERT_TRUE(weapons.ActiveInHierarchy());
+    EXPECT_FALSE(Guide("Canvas/WeaponsTip")->ActiveInHierarchy());
+    TapAt(weapons.FindChild("Panel/Close"));
     ASSERT_TRUE(RunUntil([&] { return Tutorial().state == S::stuntsMenu; }, 3));
     Run(1);
     TapAt(Hud("InGame/TopLeft/MenuButtons/StuntsButton"));
