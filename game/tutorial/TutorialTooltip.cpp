@@ -26,7 +26,9 @@ void TutorialTooltip::Layout() {
     if (!frame) return;
     // Angles and lengths in the line's parent frame, so the parent's own turn does not count.
     glm::vec2 d = PivotIn(*targetCircle, *frame) - PivotIn(*targetStick, *frame);
-    if (glm::length(d) <= 0) return;
+    // A panel scaled to nothing (hidden, or popping in) has no frame to measure in: a NaN
+    // written now would stay in the line's rotation for good.
+    if (!std::isfinite(d.x) || !std::isfinite(d.y) || glm::length(d) < 1e-3f) return;
     targetStick->transform().SetLocalAngle(std::atan2(d.y, d.x) * 180.0f / glm::pi<float>());
     targetStick->sizeDelta.x = glm::length(d) * worldToUILengthTransform;
 }

@@ -193,6 +193,16 @@ TEST_F(TutorialTest, TheTooltipLineReachesItsDotInTheSameFrame) {
     }
 }
 
+TEST_F(TutorialTest, ALineOfAPanelThatWasHiddenReachesItsDotOnceShown) {
+    // The rotation hint sits scaled to nothing until its guide state shows it.
+    Tutorial().anim->Play("rotationButtons");
+    Run(0.5);
+    auto* tooltip = Tutorial().sceneObject().FindChild("Canvas/RotationTip/LeftLine")->GetComponent<TutorialTooltip>();
+    const engine::RectTransform& stick = *tooltip->targetStick;
+    glm::vec2 farEnd = engine::Apply2D(stick.LocalToScreen(), glm::vec2(stick.Size().x, 0));
+    EXPECT_NEAR(glm::distance(farEnd, tooltip->targetCircle->ScreenBounds().Center()), 0, 1.0f);
+}
+
 TEST_F(TutorialTest, AZoneCountsOnlyBodiesInItsMask) {
     StartFirstJump();
     auto drop = [&](const char* layer) {
