@@ -24,6 +24,8 @@ public:
     int Width() const;
     int Height() const;
     SDL_Surface* Surface() const { return surface; }
+    // Every pixel fully opaque: drawn untinted, it can be copied instead of blended.
+    bool Opaque() const { return opaque; }
 
     // The texture for this renderer, created on first use. `life` is the renderer's lifetime
     // token: once it has expired the renderer (and every texture of it) is gone.
@@ -31,6 +33,7 @@ public:
 
 private:
     SDL_Surface* surface;
+    bool opaque = false;
     SDL_Texture* uploaded = nullptr;
     std::weak_ptr<void> uploadedFor;
 };

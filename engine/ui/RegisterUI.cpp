@@ -8,6 +8,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Slider.h"
+#include "engine/ui/SpriteView.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 
@@ -24,6 +25,7 @@ void RegisterUIComponents() {
     ComponentRegistry::Register<Slider>("Slider");
     ComponentRegistry::Register<ScrollRect>("ScrollRect");
     ComponentRegistry::Register<RectMask>("RectMask");
+    ComponentRegistry::Register<SpriteView>("SpriteView");
 }
 
 }  // namespace engine
