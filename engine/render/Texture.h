@@ -15,6 +15,10 @@ public:
     static std::shared_ptr<Texture> FromSurface(SDL_Surface* surface);
     // A PNG file; null after logging the path when it can not be read.
     static std::shared_ptr<Texture> LoadFile(const std::string& file);
+    // An encoded image (PNG, JPEG) held in memory, such as a download; null after logging.
+    static std::shared_ptr<Texture> LoadMemory(const std::string& bytes);
+    // A blank RGBA image to draw into (video frames).
+    static std::shared_ptr<Texture> Blank(int width, int height);
 
     explicit Texture(SDL_Surface* owned);
     ~Texture();
@@ -24,6 +28,8 @@ public:
     int Width() const;
     int Height() const;
     SDL_Surface* Surface() const { return surface; }
+    // The surface's pixels were changed: the next upload copies them.
+    void PixelsChanged() { changed = true; }
 
     // The texture for this renderer, created on first use. `life` is the renderer's lifetime
     // token: once it has expired the renderer (and every texture of it) is gone.
@@ -33,6 +39,7 @@ private:
     SDL_Surface* surface;
     SDL_Texture* uploaded = nullptr;
     std::weak_ptr<void> uploadedFor;
+    bool changed = false;
 };
 
 }  // namespace engine

@@ -9,6 +9,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
+#include "engine/ui/VideoPlayer.h"
 
 namespace engine {
 
@@ -22,6 +23,7 @@ void RegisterUIComponents() {
     ComponentRegistry::Register<Toggle>("Toggle");
     ComponentRegistry::Register<Slider>("Slider");
     ComponentRegistry::Register<ScrollRect>("ScrollRect");
+    ComponentRegistry::Register<VideoPlayer>("VideoPlayer");
 }
 
 }  // namespace engine
