@@ -332,3 +332,51 @@ TEST_F(CrossPromoCanvasTest, TheVideoRectangleIsScaledInTheCrossedLayoutsOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+// A two-second test video made by ffmpeg, or empty when ffmpeg is not installed.
+std::string MakeVideo(const engine::test::TempFolder& temp, const char* size) {
+    std::string path = (temp.Path() / "clip.mp4").string();
+    std::string command = std::string("ffmpeg -loglevel error -y -f lavfi -i testsrc=size=") + size +
+                          ":rate=30 -t 2 -c:v mpeg4 -pix_fmt yuv420p " + path + " 2>/dev/null";
+    if (std::system(command.c_str()) != 0) return "";
+    return ReadFile(path);
+}
+
+TEST_F(CrossPromo, AVideoPromotionPlaysInItsRectangleAndStopsWhenClosed) {
+    engine::test::TempFolder temp;
+    std::string video = MakeVideo(temp, "320x180");
+    if (video.empty()) GTEST_SKIP() << "ffmpeg is not installed";
+    CrossPromoApp app = SampleApp(CrossPromoType::video, CrossPromoOrientation::horizontal);
+    app.crossPromoAttributes.push_back({"videoOrientation", "horizontal"});
+    app.crossPromoAttributes.push_back({"videoSize", "320x180"});
+    ServeDocuments(app);
+    server.Serve("promo/videos/clip.mp4", WebTestServer::Ok(video));
+    Load("main_menu");
+    auto& target = Canvas().horizontalVideoTarget;
+    ASSERT_GT(FramesUntil([&] { return target->videoPlayer->FramesShown() > 2; }), 0);
+    auto* image = target->videoRenderer->sceneObject().GetComponent<engine::Image>();
+    ASSERT_TRUE(image->sprite);
+    EXPECT_EQ(image->sprite->rect.width, 320);
+    EXPECT_EQ(image->sprite->rect.height, 180);
+    EXPECT_EQ(target->appNameText->text, "Block Tower <&> ünïcode");
+    target->closeButton->onClick.Invoke();
+    EXPECT_FALSE(target->videoPlayer->IsPlaying());
+    Run(0.7);
+    EXPECT_FALSE(target->root()->ActiveSelf());
+}
+
+TEST_F(CrossPromo, AnUnreachableVideoLeavesTheNotificationUpWithoutFrames) {
+    CrossPromoApp app = SampleApp(CrossPromoType::video, CrossPromoOrientation::vertical);
+    ServeDocuments(app);  // the video itself is not served: 404
+    Load("main_menu");
+    auto& target = Canvas().verticalVideoTarget;
+    ASSERT_GT(FramesUntil([&] { return target->root()->ActiveSelf(); }), 0);
+    for (int i = 0; i < 60; ++i) engine->Frame(frame);
+    EXPECT_EQ(target->videoPlayer->FramesShown(), 0);
+    Canvas().CloseNotification();
+    EXPECT_FALSE(target->videoPlayer->IsPlaying());
+}
+
+}  // namespace
