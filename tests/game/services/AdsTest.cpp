@@ -117,6 +117,9 @@ struct FailureCase {
     std::vector<RewardedResult> expected;
 };
 
+// ctest lists the case by its name instead of a byte dump.
+void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
+
 class RewardedFailureTest : public AdsTest, public ::testing::WithParamInterface<FailureCase> {};
 
 TEST_P(RewardedFailureTest, DeliversFailedOrNothing) {
