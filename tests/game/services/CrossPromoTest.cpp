@@ -339,7 +339,7 @@ namespace {
 std::string MakeVideo(const engine::test::TempFolder& temp, const char* size) {
     std::string path = (temp.Path() / "clip.mp4").string();
     std::string command = std::string("ffmpeg -loglevel error -y -f lavfi -i testsrc=size=") + size +
-                          ":rate=30 -t 2 -c:v mpeg4 -pix_fmt yuv420p " + path + " 2>/dev/null";
+                          ":rate=30 -t 2 -c:v mpeg4 -pix_fmt yuv420p -movflags +faststart " + path + " 2>/dev/null";
     if (std::system(command.c_str()) != 0) return "";
     return ReadFile(path);
 }
