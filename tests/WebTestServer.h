@@ -3,8 +3,6 @@
 // with a status, a redirect, garbage bytes, a slow trickle, no answer at all, or an endless
 // body), and every request's path is recorded. Each connection gets its own thread, so a slow
 // answer never holds up another.
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -16,6 +14,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "tests/LoopbackSocket.h"
 
 class WebTestServer {
 public:
@@ -34,17 +34,7 @@ public:
     static Answer Endless() { return {Kind::endless, 200, ""}; }
 
     WebTestServer() {
-        listener = ::socket(AF_INET, SOCK_STREAM, 0);
-        int yes = 1;
-        ::setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        ::listen(listener, 16);
-        socklen_t length = sizeof address;
-        ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
-        port = ntohs(address.sin_port);
+        listener = engine::test::ListenOnLoopback(port);
         acceptor = std::thread([this] { Accept(); });
     }
     ~WebTestServer() {
@@ -67,17 +57,7 @@ public:
         return count;
     }
     // An address on which nothing listens: connections are refused.
-    static std::string RefusedBase() {
-        int s = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        socklen_t length = sizeof address;
-        ::getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
-        ::close(s);
-        return "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/";
-    }
+    static std::string RefusedBase() { return engine::test::RefusedLoopbackAddress() + "/"; }
 
 private:
     void Accept() {

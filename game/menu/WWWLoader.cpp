@@ -55,9 +55,10 @@ std::string Trimmed(const std::string& text) {
     return text.substr(first, last - first);
 }
 
-// The local time of those fields; none when a field is out of its range.
+// The local time of those fields; none when a field is out of its range. The clock counts
+// nanoseconds in 64 bits, so it ends in 2262.
 std::optional<WWWLoader::Clock::time_point> LocalTime(int year, int month, int day, int hour, int minute, int second) {
-    if (year < 1970 || year > 9999 || month < 1 || month > 12 || day < 1 || day > 31 || hour < 0 || hour > 23 ||
+    if (year < 1970 || year > 2200 || month < 1 || month > 12 || day < 1 || day > 31 || hour < 0 || hour > 23 ||
         minute < 0 || minute > 59 || second < 0 || second > 59)
         return std::nullopt;
     std::tm fields{};

@@ -53,7 +53,7 @@ TEST(UpdateInfoFile, ReadsDatesInEitherWriting) {
     EXPECT_EQ(WWWLoader::ParseDateTime("05/04/2031 13:20:30"), iso);
     EXPECT_EQ(WWWLoader::ParseDateTime("5/4/2031 1:20:30 PM"), iso);
     EXPECT_EQ(*WWWLoader::ParseDateTime("2031-05-04 13:20") + std::chrono::seconds(30), *iso);
-    for (const char* bad : {"", "2031-05-04 25:00", "2031-13-01", "2031-05-04 13:20:30 junk", "13/01/2031", "5/4/2031 13:00 PM"}) {
+    for (const char* bad : {"", "2031-05-04 25:00", "2031-13-01", "2031-05-04 13:20:30 junk", "5/4/4062 1:20 PM", "13/01/2031", "5/4/2031 13:00 PM"}) {
         SCOPED_TRACE(bad);
         EXPECT_FALSE(WWWLoader::ParseDateTime(bad));
     }
