@@ -107,11 +107,6 @@ bool VideoStream::TakeNewFrame(VideoFrame& frame) {
     return true;
 }
 
-void VideoStream::SetPaused(bool paused) {
-    int flag = paused ? 1 : 0;
-    mpv_set_property(player->mpv, "pause", MPV_FORMAT_FLAG, &flag);
-}
-
 bool VideoStream::Failed() {
     while (mpv_event* event = mpv_wait_event(player->mpv, 0)) {
         if (event->event_id == MPV_EVENT_NONE) break;
@@ -131,7 +126,6 @@ std::unique_ptr<VideoStream> VideoStream::Open(const std::string& url, double) {
 }
 
 bool VideoStream::TakeNewFrame(VideoFrame&) { return false; }
-void VideoStream::SetPaused(bool) {}
 bool VideoStream::Failed() { return true; }
 #endif
 

@@ -25,7 +25,6 @@ public:
 
     // Copies a frame that is newer than the last one copied into `frame`; false when none came.
     bool TakeNewFrame(VideoFrame& frame);
-    void SetPaused(bool paused);
     // True once the player gave up on the address (unreachable, not a video).
     bool Failed();
 

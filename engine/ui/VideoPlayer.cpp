@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Image.h"
@@ -20,13 +21,13 @@ void VideoPlayer::Stop() {
     framesShown = 0;
 }
 
-void VideoPlayer::SetPaused(bool paused) {
-    if (stream) stream->SetPaused(paused);
-}
-
 void VideoPlayer::OnUpdate() {
     if (!stream) return;
     if (stream->TakeNewFrame(frame)) Show(frame);
+    if (stream->Failed()) {
+        Log::Warning("Video could not be played: " + url);
+        stream.reset();
+    }
 }
 
 void VideoPlayer::OnDisable() { Stop(); }

@@ -1,7 +1,7 @@
 #pragma once
 // Plays a video from a web address into the Image on its own object: each new frame of the
 // stream is copied into the image's texture. Disabling the object stops the video and releases
-// the player.
+// the player; so does a stream that can not be played (after a log line).
 #include <memory>
 #include <string>
 
@@ -18,7 +18,6 @@ public:
 
     void Play();
     void Stop();
-    void SetPaused(bool paused);
     bool IsPlaying() const { return stream != nullptr; }
     // Frames shown since Play (tests, the debug overlay).
     int FramesShown() const { return framesShown; }

@@ -373,10 +373,12 @@ TEST_F(CrossPromo, AnUnreachableVideoLeavesTheNotificationUpWithoutFrames) {
     Load("main_menu");
     auto& target = Canvas().verticalVideoTarget;
     ASSERT_GT(FramesUntil([&] { return target->root()->ActiveSelf(); }), 0);
-    for (int i = 0; i < 60; ++i) engine->Frame(frame);
-    EXPECT_EQ(target->videoPlayer->FramesShown(), 0);
-    Canvas().CloseNotification();
+    // The player gives up on the 404 and lets go of its stream; the notification stays up.
+    ASSERT_GT(FramesUntilLogged("Video could not be played: " + server.Base() + "promo/videos/clip.mp4"), 0);
     EXPECT_FALSE(target->videoPlayer->IsPlaying());
+    EXPECT_EQ(target->videoPlayer->FramesShown(), 0);
+    EXPECT_TRUE(target->root()->ActiveSelf());
+    Canvas().CloseNotification();
 }
 
 }  // namespace
