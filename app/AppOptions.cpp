@@ -50,6 +50,10 @@ AppOptions ParseOptions(const std::vector<std::string>& args) {
                 options.screenshotDir = *dir;
         } else if (flag == "--input") {
             if (auto* v = value()) options.inputFile = *v;
+        } else if (flag == "--record") {
+            if (auto* v = value()) options.recordFile = *v;
+        } else if (flag == "--pose-hash") {
+            options.poseHash = true;
         } else if (flag == "--size") {
             if (auto* v = value(); v && !ParseSize(*v, options.width, options.height))
                 options.error = "--size takes WIDTHxHEIGHT in pixels";
@@ -66,5 +70,5 @@ AppOptions ParseOptions(const std::vector<std::string>& args) {
 std::string UsageText() {
     return "usage: game [--headless] [--scene NAME] [--frames N] [--dt SECONDS] [--seed N] [--prefs-dir DIR]\n"
            "            [--screenshot FILE.png] [--screenshot-every K DIR] [--input FILE]\n"
-           "            [--size WIDTHxHEIGHT]\n";
+           "            [--record FILE] [--pose-hash] [--size WIDTHxHEIGHT]\n";
 }

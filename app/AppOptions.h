@@ -15,6 +15,8 @@ struct AppOptions {
     int screenshotEvery = 0;       // 0: none; K: every K-th frame into screenshotDir
     std::string screenshotDir;
     std::string inputFile;         // scripted input
+    std::string recordFile;        // the run's input and frame times, written as an --input file
+    bool poseHash = false;         // print a hash of every body's pose at the end
     int width = 1280;              // of the window, or of the off-screen frames
     int height = 720;
     std::string error;             // set when the arguments could not be read

@@ -2,6 +2,7 @@
 // and runs the frame loop (in a window, or headless for tests and scripted runs).
 #include <chrono>
 #include <cstdio>
+#include <map>
 #include <optional>
 
 #ifdef __EMSCRIPTEN__
@@ -84,10 +85,14 @@ struct Game {
     engine::RenderSystem* render = nullptr;
     long frame = 0;
     std::chrono::steady_clock::time_point last;
+    engine::PhysicsWorld* physics = nullptr;
+    std::map<long, double> frameTimes;  // a recorded run's, which replace the clock's
+    long frames = -1;                    // a recording replays to its last recorded frame unless told otherwise
+    engine::InputRecorder recorder;
 
     bool Start();
     void Frame();
-    bool Done() const { return engine->QuitRequested() || (options.frames >= 0 && frame >= options.frames); }
+    bool Done() const { return engine->QuitRequested() || (frames >= 0 && frame >= frames); }
     void Finish();
 };
 
@@ -110,11 +115,17 @@ bool Game::Start() {
         windowed ? std::make_unique<engine::RenderSystem>(window.Handle())
                  : std::make_unique<engine::RenderSystem>(options.width, options.height),
         options.headless ? engine::AudioOutput::none : engine::AudioOutput::device);
-    if (!options.inputFile.empty()) systems.input->SetScript(engine::InputScript::Load(options.inputFile));
+    if (!options.inputFile.empty()) {
+        engine::InputScript script = engine::InputScript::Load(options.inputFile);
+        frameTimes = script.FrameTimes();
+        systems.input->SetScript(std::move(script));
+    }
+    frames = options.frames < 0 && !frameTimes.empty() ? frameTimes.rbegin()->first : options.frames;
+    if (!options.recordFile.empty()) systems.input->SetRecorder(&recorder);
     render = systems.render;
-    engine::PhysicsWorld* physics = systems.physics;
+    physics = systems.physics;
     auto* overlay = engine->AddSystem(std::make_unique<engine::DebugOverlay>());  // over everything drawn before it
-    overlay->AddDrawer([physics](engine::DebugDraw& draw) { DrawPhysicsOutlines(*physics, draw); });
+    overlay->AddDrawer([this](engine::DebugDraw& draw) { DrawPhysicsOutlines(*physics, draw); });
     overlay->AddTextSource(ServicesDebugLines);
     engine->buildList = engine::SceneBuilder::ReadBuildList();
     engine->SetSceneFactory(engine::SceneBuilder::BuildScene);
@@ -135,6 +146,8 @@ void Game::Frame() {
         dt = std::chrono::duration<double>(now - last).count();
         last = now;
     }
+    if (auto recorded = frameTimes.find(frame); recorded != frameTimes.end()) dt = recorded->second;
+    if (!options.recordFile.empty()) recorder.FrameTime(frame, dt);
     render->SetDrawing(windowed || WantsScreenshot(options, frame));
     engine->Frame(dt);
     SaveScreenshots(options, *render, frame);
@@ -142,7 +155,14 @@ void Game::Frame() {
 }
 
 void Game::Finish() {
+    if (options.poseHash) {
+        engine::PoseHash hash;
+        physics->AddPoses(hash);
+        engine::AddScenePoses(*engine, hash);
+        std::printf("pose hash %016llx\n", static_cast<unsigned long long>(hash.Value()));
+    }
     engine->Quit();
+    if (!options.recordFile.empty()) recorder.Save(options.recordFile);
     engine::Preferences::Save();
     engine::Preferences::Flush();
     NAnalytics::InstallSdk(nullptr);  // cancels a batch in flight; its events stay queued

@@ -360,6 +360,14 @@ void PhysicsWorld::LateAdvance(float) {
 
 namespace engine {
 
+void PhysicsWorld::AddPoses(PoseHash& hash) const {
+    for (const b2Body* body = world->GetBodyList(); body; body = body->GetNext()) {
+        const b2Vec2& p = body->GetPosition();
+        const b2Vec2& v = body->GetLinearVelocity();
+        for (float value : {p.x, p.y, body->GetAngle(), v.x, v.y, body->GetAngularVelocity()}) hash.Add(value);
+    }
+}
+
 void PhysicsWorld::ForEachOutline(const std::function<void(const std::vector<glm::vec2>&, ShapeKind)>& visit) {
     std::vector<glm::vec2> points;
     for (b2Body* body = world->GetBodyList(); body; body = body->GetNext()) {

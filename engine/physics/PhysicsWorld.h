@@ -24,6 +24,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/EngineSystem.h"
+#include "engine/core/PoseHash.h"
 #include "engine/physics/Collision.h"
 
 namespace engine {
@@ -74,6 +75,9 @@ public:
     // segment between its two anchors: for the debug overlay.
     enum class ShapeKind { staticShape, body, trigger, joint };
     void ForEachOutline(const std::function<void(const std::vector<glm::vec2>&, ShapeKind)>& visit);
+
+    // Every body's position, angle and velocities, into a run's end-state hash.
+    void AddPoses(PoseHash& hash) const;
 
     b2World& World() { return *world; }
     b2Body* GroundBody() { return ground; }

@@ -26,6 +26,12 @@ std::optional<Key> KeyFromName(std::string_view name) {
     return std::nullopt;
 }
 
+std::string_view KeyName(Key key) {
+    for (auto& [keyName, named] : kKeyNames)
+        if (named == key) return keyName;
+    return "";
+}
+
 void InputState::NewFrame() {
     for (KeyState& key : keys) key.wentDown = key.wentUp = false;
     std::erase_if(pointers, [](const Pointer& p) { return p.wentUp; });

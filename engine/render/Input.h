@@ -16,6 +16,8 @@ enum class Key { Escape, Return, Space, Left, Right, Up, Down, A, D, S, W, R, Ke
 
 // "Escape", "Keypad7"... ("Back" is Escape); nullopt for an unknown name.
 std::optional<Key> KeyFromName(std::string_view name);
+// The name KeyFromName reads back ("Escape" for Escape).
+std::string_view KeyName(Key key);
 
 struct Pointer {
     int finger = 0;

@@ -51,6 +51,21 @@ float StickValue(Sint16 raw) {
     return std::abs(value) < kStickDeadZone ? 0 : value;
 }
 
+InputEvent PointerEvent(InputEvent::Type type, int finger, glm::vec2 position) {
+    InputEvent event;
+    event.type = type;
+    event.finger = finger;
+    event.position = position;
+    return event;
+}
+
+InputEvent KeyEvent(bool down, Key key) {
+    InputEvent event;
+    event.type = down ? InputEvent::Type::keyDown : InputEvent::Type::keyUp;
+    event.key = key;
+    return event;
+}
+
 }  // namespace
 
 InputSystem::InputSystem() { SDL_AddEventWatch(&InputSystem::WatchBackground, this); }
@@ -72,7 +87,18 @@ void InputSystem::BeginFrame() {
         SDL_Event event;
         while (SDL_PollEvent(&event)) HandleEvent(event);
     }
-    if (script) script->Apply(static_cast<long>(Time::FrameCount()), Time::UnscaledTime(), ScreenSize(), state);
+    if (script)
+        script->Apply(static_cast<long>(Time::FrameCount()), Time::UnscaledTime(), ScreenSize(), state,
+                      [this](const InputEvent& event) { Record(event); });
+}
+
+void InputSystem::Record(const InputEvent& event) {
+    if (recorder) recorder->Add(static_cast<long>(Time::FrameCount()), event, ScreenSize());
+}
+
+void InputSystem::Apply(const InputEvent& event) {
+    ApplyEvent(event, state);
+    Record(event);
 }
 
 void InputSystem::HandleEvent(const SDL_Event& event) {
@@ -83,7 +109,7 @@ void InputSystem::HandleEvent(const SDL_Event& event) {
         case SDL_KEYDOWN:
         case SDL_KEYUP:
             if (auto key = KeyOf(event.key.keysym.sym); key && !event.key.repeat)
-                event.type == SDL_KEYDOWN ? state.KeyDown(*key) : state.KeyUp(*key);
+                Apply(KeyEvent(event.type == SDL_KEYDOWN, *key));
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
@@ -101,16 +127,15 @@ void InputSystem::HandleEvent(const SDL_Event& event) {
 void InputSystem::HandleMouse(const SDL_Event& event) {
     if (event.type == SDL_MOUSEMOTION) {
         if (event.motion.which == SDL_TOUCH_MOUSEID) return;  // the touch itself is handled
-        state.PointerMove(0, ToPixels(event.motion.windowID, event.motion.x, event.motion.y));
+        Apply(PointerEvent(InputEvent::Type::pointerMove, 0,
+                           ToPixels(event.motion.windowID, event.motion.x, event.motion.y)));
         return;
     }
     const SDL_MouseButtonEvent& button = event.button;
     if (button.which == SDL_TOUCH_MOUSEID || button.button != SDL_BUTTON_LEFT) return;
     glm::vec2 position = ToPixels(button.windowID, button.x, button.y);
-    if (event.type == SDL_MOUSEBUTTONDOWN)
-        state.PointerDown(0, position);
-    else
-        state.PointerUp(0, position);
+    Apply(PointerEvent(event.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Type::pointerDown : InputEvent::Type::pointerUp,
+                       0, position));
 }
 
 void InputSystem::HandleTouch(const SDL_Event& event) {
@@ -120,12 +145,12 @@ void InputSystem::HandleTouch(const SDL_Event& event) {
     if (event.type == SDL_FINGERDOWN) {
         int finger = known != touches.end() ? known->second : state.FreeFinger();
         touches[touch.fingerId] = finger;
-        state.PointerDown(finger, position);
+        Apply(PointerEvent(InputEvent::Type::pointerDown, finger, position));
     } else if (known != touches.end()) {
         if (event.type == SDL_FINGERMOTION) {
-            state.PointerMove(known->second, position);
+            Apply(PointerEvent(InputEvent::Type::pointerMove, known->second, position));
         } else {
-            state.PointerUp(known->second, position);
+            Apply(PointerEvent(InputEvent::Type::pointerUp, known->second, position));
             touches.erase(known);
         }
     }

@@ -24,6 +24,9 @@ public:
 
     void BeginFrame() override;
     void SetScript(InputScript newScript) { script = std::move(newScript); }
+    bool ScriptFinished() const { return !script || script->Finished(); }
+    // Every pointer and key event from now on, SDL's and the script's, goes to the recorder.
+    void SetRecorder(InputRecorder* newRecorder) { recorder = newRecorder; }
     const InputState& State() const { return state; }
     InputState& State() { return state; }
 
@@ -35,9 +38,12 @@ private:
     void HandleMouse(const SDL_Event& event);
     void HandleTouch(const SDL_Event& event);
     void HandleController(const SDL_Event& event);
+    void Apply(const InputEvent& event);
+    void Record(const InputEvent& event);
 
     InputState state;
     std::optional<InputScript> script;
+    InputRecorder* recorder = nullptr;
     std::map<SDL_FingerID, int> touches;  // SDL's finger -> our finger id
     std::vector<SDL_GameController*> controllers;
     glm::vec2 stick{0};

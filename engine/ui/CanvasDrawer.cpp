@@ -5,6 +5,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectMask.h"
 #include "engine/ui/Text.h"
 
 namespace engine {
@@ -29,7 +30,34 @@ glm::vec2 TextureUv(const Sprite* sprite, glm::vec2 uv) {
     return (corner + glm::vec2(uv.x, 1 - uv.y) * extent) / size;
 }
 
-void DrawImage(RenderSystem& render, const Image& image, const RectTransform& rect, Color color) {
+// Clips a quad to an axis-aligned screen rectangle. Quads are parallelograms, or triangles
+// folded into a quad (the last corner repeated), so texture coordinates follow an affine map of
+// the first corner's two edges: exact for unrotated rectangles, which is what lists hold.
+// False when nothing of it is left to draw.
+bool ClipQuad(Quad& corners, Quad& uvs, const std::optional<Rect>& clip) {
+    if (!clip) return true;
+    glm::vec2 low = corners[0], high = corners[0];
+    for (const glm::vec2& c : corners) {
+        low = glm::min(low, c);
+        high = glm::max(high, c);
+    }
+    if (high.x <= clip->min.x || low.x >= clip->max.x || high.y <= clip->min.y || low.y >= clip->max.y) return false;
+    if (clip->Contains(low) && clip->Contains(high)) return true;
+    const Quad from = corners, fromUvs = uvs;
+    glm::vec2 a = from[1] - from[0], b = from[3] - from[0];
+    float det = a.x * b.y - a.y * b.x;
+    if (std::abs(det) < 1e-6f) return false;
+    for (size_t k = 0; k < 4; ++k) {
+        corners[k] = glm::clamp(from[k], clip->min, clip->max);
+        glm::vec2 d = corners[k] - from[0];
+        float s = (d.x * b.y - d.y * b.x) / det, t = (a.x * d.y - a.y * d.x) / det;
+        uvs[k] = fromUvs[0] + s * (fromUvs[1] - fromUvs[0]) + t * (fromUvs[3] - fromUvs[0]);
+    }
+    return true;
+}
+
+void DrawImage(RenderSystem& render, const Image& image, const RectTransform& rect, Color color,
+               const std::optional<Rect>& clip) {
     glm::mat3 toScreen = rect.LocalToScreen();
     const Sprite* sprite = image.sprite.get();
     Texture* texture = sprite ? sprite->texture.get() : nullptr;
@@ -41,11 +69,11 @@ void DrawImage(RenderSystem& render, const Image& image, const RectTransform& re
             corners[k] = Apply2D(toScreen, v.position);
             uvs[k] = TextureUv(sprite, v.uv);
         }
-        render.DrawQuad(texture, corners, uvs, color);
+        if (ClipQuad(corners, uvs, clip)) render.DrawQuad(texture, corners, uvs, color);
     }
 }
 
-void DrawText(RenderSystem& render, Text& text, const RectTransform& rect, Color color) {
+void DrawText(RenderSystem& render, Text& text, const RectTransform& rect, Color color, const std::optional<Rect>& clip) {
     glm::mat3 toScreen = rect.LocalToScreen();
     float pixelScale = glm::length(glm::vec2(toScreen[0]));  // pixels per canvas unit
     if (pixelScale <= 0) return;
@@ -55,7 +83,8 @@ void DrawText(RenderSystem& render, Text& text, const RectTransform& rect, Color
     glm::vec2 min = text.BlockOrigin(size), max = min + size;
     Quad corners{Apply2D(toScreen, {min.x, max.y}), Apply2D(toScreen, max), Apply2D(toScreen, {max.x, min.y}),
                  Apply2D(toScreen, min)};
-    render.DrawQuad(texture, corners, kFullUvs, color);
+    Quad uvs = kFullUvs;
+    if (ClipQuad(corners, uvs, clip)) render.DrawQuad(texture, corners, uvs, color);
 }
 
 }  // namespace
@@ -68,8 +97,9 @@ void DrawCanvases(RenderSystem& render) {
         RectTransform* rect = renderer->Rect();
         Color color = renderer->DrawColor();
         if (!rect || color.a <= 0) continue;
-        if (auto* image = dynamic_cast<Image*>(renderer)) DrawImage(render, *image, *rect, color);
-        else if (auto* text = dynamic_cast<Text*>(renderer)) DrawText(render, *text, *rect, color);
+        std::optional<Rect> clip = RectMask::ClipOf(renderer->sceneObject());
+        if (auto* image = dynamic_cast<Image*>(renderer)) DrawImage(render, *image, *rect, color, clip);
+        else if (auto* text = dynamic_cast<Text*>(renderer)) DrawText(render, *text, *rect, color, clip);
     }
     render.Flush();
 }

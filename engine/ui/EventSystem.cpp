@@ -7,6 +7,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasDrawer.h"
+#include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine {
@@ -60,7 +61,10 @@ CanvasRenderer* EventSystem::Raycast(glm::vec2 screen) {
     auto order = DrawOrder();
     for (auto it = order.rbegin(); it != order.rend(); ++it)
         if ((*it)->AcceptsHits())
-            if (RectTransform* rect = (*it)->Rect(); rect && rect->ContainsScreenPoint(screen)) return *it;
+            if (RectTransform* rect = (*it)->Rect(); rect && rect->ContainsScreenPoint(screen)) {
+                std::optional<Rect> clip = RectMask::ClipOf((*it)->sceneObject());
+                if (!clip || clip->Contains(screen)) return *it;  // a masked-off part takes no hits
+            }
     return nullptr;
 }
 

@@ -4,6 +4,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Slider.h"
@@ -24,6 +25,7 @@ void RegisterUIComponents() {
     ComponentRegistry::Register<Slider>("Slider");
     ComponentRegistry::Register<ScrollRect>("ScrollRect");
     ComponentRegistry::Register<VideoPlayer>("VideoPlayer");
+    ComponentRegistry::Register<RectMask>("RectMask");
 }
 
 }  // namespace engine

@@ -1,7 +1,9 @@
 #include "game/shops/RegisterShops.h"
 
 #include "engine/core/Registry.h"
+#include "game/shops/SkillsMenu.h"
 #include "game/shops/StuntShop.h"
+#include "game/shops/WeaponsMenu.h"
 
 void RegisterShopComponents() {
     using engine::ComponentRegistry;
@@ -11,4 +13,9 @@ void RegisterShopComponents() {
     ComponentRegistry::Register<Stunts::DropableStuntCell>("DropableStuntCell");
     ComponentRegistry::Register<Stunts::InventoryStunt>("InventoryStunt");
     ComponentRegistry::Register<Stunts::DragBackMask>("DragBackMask");
+    ComponentRegistry::Register<WeaponsMenu>("WeaponsMenu");
+    ComponentRegistry::Register<WeaponButton>("WeaponButton");
+    ComponentRegistry::Register<SkillsMenu>("SkillsMenu");
+    ComponentRegistry::Register<SkillIndicator>("SkillIndicator");
+    ComponentRegistry::Register<HealthbarIndicator>("HealthbarIndicator");
 }

@@ -1,6 +1,7 @@
 #include "game/shops/StuntShop.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -76,7 +77,10 @@ void StuntButton::Play(const std::string& s) {
     if (anim) anim->Play(s);
 }
 
-void StuntButton::OnPointerDown(const engine::PointerEventData&) {
+void StuntButton::OnPointerDown(const engine::PointerEventData& e) {
+    scrollingList = false;
+    // A gliding list stops under the finger, so a stunt picked up returns to where it was.
+    if (purchaser && purchaser->stuntsScrollRect) purchaser->stuntsScrollRect->OnPointerDown(e);
     if (state == StuntButtonState::idle) state = StuntButtonState::selected;
     if (anim) anim->Play("onSelect", 0, 0);
     if (purchaser) purchaser->OnSelectStunt(this);
@@ -84,7 +88,17 @@ void StuntButton::OnPointerDown(const engine::PointerEventData&) {
 
 void StuntButton::OnDrag(const engine::PointerEventData& e) {
     if (!purchaser) return;
+    if (scrollingList) {
+        purchaser->stuntsScrollRect->OnDrag(e);
+        return;
+    }
     if (state == StuntButtonState::drag) purchaser->pointerPosition = e.position;
+    glm::vec2 moved = e.position - e.pressPosition;
+    if (state != StuntButtonState::drag && purchaser->stuntsScrollRect && std::abs(moved.x) > 2 * std::abs(moved.y)) {
+        scrollingList = true;  // along the list: it scrolls; toward the cells: the stunt comes along
+        purchaser->stuntsScrollRect->OnDrag(e);
+        return;
+    }
     if (Returning() || (state != StuntButtonState::idle && state != StuntButtonState::selected)) return;
     Stunt* stunt = purchaser->stuntsHolder ? purchaser->stuntsHolder->GetStunt(stuntName) : nullptr;
     if (!stunt) return;
@@ -98,7 +112,12 @@ void StuntButton::OnDrag(const engine::PointerEventData& e) {
     StartDrag(e.position);
 }
 
-void StuntButton::OnPointerUp(const engine::PointerEventData&) {
+void StuntButton::OnPointerUp(const engine::PointerEventData& e) {
+    if (purchaser && purchaser->stuntsScrollRect) purchaser->stuntsScrollRect->OnPointerUp(e);
+    if (scrollingList) {
+        scrollingList = false;
+        return;
+    }
     if (purchaser) purchaser->OnStuntButtonUp();
 }
 

@@ -14,6 +14,7 @@
 #include "engine/ui/CanvasRenderer.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "game/shops/Stunts.h"
 #include "game/ui/ClickableButton.h"
@@ -45,6 +46,8 @@ public:
     engine::Ref<engine::SceneObject> lockImage;
     bool isHoveredOverCell = false;
     bool canMove = true;
+    // A drag that starts along the list scrolls it instead of picking the stunt up.
+    bool scrollingList = false;
 
     void OnPointerDown(const engine::PointerEventData& e) override;
     void OnDrag(const engine::PointerEventData& e) override;
@@ -182,6 +185,7 @@ public:
     bool canCloseMenu = true;  // the tutorial keeps the panel open
     std::vector<engine::Ref<engine::CanvasRenderer>> fadeExceptions;
     glm::vec2 pointerPosition{0};  // the dragging finger, from its last drag event
+    engine::Ref<engine::ScrollRect> stuntsScrollRect;  // the list; may be absent
 
     DropableStuntCell* hoveredDropCell() const { return _hoveredDropCell.get(); }
     void hoveredDropCell(DropableStuntCell* cell);
@@ -225,6 +229,7 @@ public:
             .Add("stuntInfoPrice", &StuntsPurchaser::stuntInfoPrice)
             .Add("moneyText", &StuntsPurchaser::moneyText)
             .Add("dragBackMask", &StuntsPurchaser::dragBackMask)
+            .Add("stuntsScrollRect", &StuntsPurchaser::stuntsScrollRect)
             .Add("fadeExceptions", &StuntsPurchaser::fadeExceptions);
         f.Message("CloseWindow", &StuntsPurchaser::CloseWindow);
     }

@@ -348,7 +348,7 @@ void GameCanvas::ShowVideoAdForBlood() {
                     return;
                 }
                 skills->FadeAlpha(true);
-                engine::SendMessage(skillsMenu->sceneObject(), "RollBloodSkillCodeNoAds", true);
+                engine::SendMessage(skillsMenu->sceneObject(), "RollBloodSkillCodeNoAds", 1);
                 FadeAlpha(false);
             },
             bloodUpgradeDelay);

@@ -29,6 +29,7 @@ struct Seen {
     glm::vec2 position{0};
     bool leftDown = false, leftHeld = false, leftUp = false, keypad8 = false, back = false;
     float horizontal = 0, vertical = 0;
+    bool operator==(const Seen&) const = default;
 };
 
 struct Observer : Component {
@@ -126,6 +127,49 @@ SDL_Event KeyEvent(Uint32 type, SDL_Keycode code, bool repeat = false) {
     e.key.keysym.sym = code;
     e.key.repeat = repeat;
     return e;
+}
+
+TEST_F(InputTest, RecordedEventsAndFrameTimesReplayTheSameFrames) {
+    ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0);  // SDL's events arrive by the frame's poll, as in a window
+    InputRecorder recorder;
+    input->SetRecorder(&recorder);
+    input->SetScript(InputScript::Parse("2 key_down Keypad8\n"));  // scripted events are recorded too
+    std::vector<Seen> played;
+    engine.CreateObject("observer")->AddComponent<Observer>()->frames = &played;
+    const double frameTimes[] = {0.013, 0.021, 0.0166, 0.031, 0.009, 0.017};
+    std::vector<std::vector<SDL_Event>> events = {
+        {}, {Mouse(SDL_MOUSEBUTTONDOWN, 0, 333, 211)}, {Mouse(SDL_MOUSEMOTION, 0, 101, 77), KeyEvent(SDL_KEYDOWN, SDLK_LEFT)},
+        {Touch(SDL_FINGERDOWN, 7, 0.3f, 0.6f)}, {Mouse(SDL_MOUSEBUTTONUP, 0, 101, 77), KeyEvent(SDL_KEYUP, SDLK_LEFT)},
+        {Touch(SDL_FINGERUP, 7, 0.3f, 0.6f)}};
+    for (int frame = 0; frame < 6; ++frame) {
+        recorder.FrameTime(frame + 1, frameTimes[frame]);
+        for (const SDL_Event& e : events[frame]) SDL_PushEvent(const_cast<SDL_Event*>(&e));
+        engine.Frame(frameTimes[frame]);
+    }
+    SDL_Quit();
+
+    InputScript replay = InputScript::Parse(recorder.Text());
+    ASSERT_EQ(replay.FrameTimes().size(), 6u);
+    Engine again;
+    again.AddSystem(std::make_unique<RenderSystem>(960, 540));
+    again.AddSystem(std::make_unique<InputSystem>())->SetScript(replay);
+    std::vector<Seen> replayed;
+    again.CreateObject("observer")->AddComponent<Observer>()->frames = &replayed;
+    for (auto [frame, seconds] : replay.FrameTimes()) {
+        EXPECT_EQ(seconds, frameTimes[frame - 1]);
+        again.Frame(seconds);
+    }
+    EXPECT_EQ(replayed, played);
+    EXPECT_TRUE(played[1].down && played[1].keypad8 && played[2].leftDown && played[4].leftUp);
+}
+
+TEST_F(InputTest, BadFrameTimeLinesAreLoggedAndSkipped) {
+    LogCapture log;
+    InputScript script = InputScript::Parse("0.5s dt 0.01\n3 dt -1\n4 dt 2\n5 dt 0.01 x\n6 dt 0.02\n");
+    EXPECT_EQ(script.FrameTimes(), (std::map<long, double>{{6, 0.02}}));
+    for (const char* line : {"Bad input script line 1: 0.5s dt 0.01", "Bad input script line 2: 3 dt -1",
+                             "Bad input script line 3: 4 dt 2", "Bad input script line 4: 5 dt 0.01 x"})
+        EXPECT_TRUE(log.Contains(line)) << line;
 }
 
 TEST_F(InputTest, TouchesAreSeparateFingersAndTheirSyntheticMouseEventsAreDropped) {

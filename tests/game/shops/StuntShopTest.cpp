@@ -197,6 +197,30 @@ TEST_F(StuntShopTest, TakingOffTheDefaultStuntClearsItAndClosingSavesAllCells) {
     EXPECT_EQ(Button("star").state, StuntButtonState::idle_equiped);
 }
 
+TEST_F(StuntShopTest, DraggingAlongTheListScrollsItAndAStuntFromFurtherOnStillDrops) {
+    Open(0);
+    auto& content = *InShop("Panel/List/Buttons")->GetComponent<RectTransform>();
+    float start = content.anchoredPosition.x;
+    glm::vec2 home = ShopCenter("Panel/List/Buttons/superman");
+    Drag(home, home - glm::vec2(700, 30));
+    Run(2);  // it glides on, and stops at the list's end at most
+    EXPECT_LT(content.anchoredPosition.x, start - 600);
+    EXPECT_EQ(Button("superman").state, StuntButtonState::selected) << "touched, not picked up";
+    EXPECT_EQ(Button("superman").sceneObject().Parent(), InShop("Panel/List/Buttons"));
+    Rect view = InShop("Panel/List")->GetComponent<RectTransform>()->ScreenBounds();
+    EXPECT_GE(content.ScreenBounds().max.x, view.max.x - 1) << "never scrolled past its end";
+
+    // The free stunt is scrolled out of view: bring it back and drop it on a cell.
+    Drag(ShopCenter("Panel/List/Buttons/ninja"), ShopCenter("Panel/List/Buttons/ninja") + glm::vec2(900, 0));
+    Run(2);
+    glm::vec2 star = ShopCenter("Panel/List/Buttons/star");
+    ASSERT_TRUE(view.Contains(star));
+    DragStunt("star", CellCenter(0));
+    Run(0.5);
+    EXPECT_EQ(Cell(0).currentStunt.name, "star");
+    EXPECT_NEAR(ShopCenter("Panel/List/Buttons/star").x, star.x, 1) << "back in its place in the list";
+}
+
 TEST_F(StuntShopTest, TheBadgeCountsLockedStuntsTheBalanceCovers) {
     struct Case {
         int32_t money;

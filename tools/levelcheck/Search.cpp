@@ -1,0 +1,286 @@
+#include "tools/levelcheck/Search.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "tools/levelcheck/Attempt.h"
+
+extern char** environ;
+
+namespace levelcheck {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr long throwFrames = 12 * 60;   // a throw is over 12 s after the release at the latest
+constexpr long idleFrames = 20 * 60;    // the run without input
+constexpr int maxThrows = 4;            // killer levels: throws with resets in place between them
+constexpr int weapons = 3;              // killer levels: fists, then the first weapons of the shop
+// Holds of the start button over its rising half turn (about 63 frames): every charge step.
+const std::vector<int> holds = {3, 6, 9, 12, 15, 18, 21, 24, 27, 30, 33, 36, 39, 42, 45, 48, 51, 54, 57, 60, 62};
+
+struct Searcher {
+    Profile profile;
+    Buttons buttons;
+    bool killer = false;
+    int attempts = 0;
+    double simulated = 0;
+
+    Outcome Run(const std::vector<Throw>& throws, const std::vector<long>& grabbedAt = {}) {
+        Outcome o = Play(profile, buttons, throws, throws.empty() ? idleFrames : throwFrames, grabbedAt);
+        ++attempts;
+        simulated += static_cast<double>(o.frames) * frameSeconds;
+        return o;
+    }
+};
+
+// Variations of a throw of that charge: the pad throwing by itself first, then force jumps,
+// rotations in flight, a let-go after a grab and the stunts the hotkeys hold.
+std::vector<Throw> Patterns(int hold, const Buttons& buttons) {
+    std::vector<Throw> out;
+    Throw plain;
+    plain.hold = hold;
+    out.push_back(plain);
+    for (int after : {20, 45}) {
+        Throw t = plain;
+        t.forceJumpAfter = after;
+        out.push_back(t);
+    }
+    for (int dir : {-1, 1})
+        for (auto [after, length] : {std::pair{60, 20}, std::pair{60, 60}, std::pair{90, 120}}) {
+            Throw t = plain;
+            t.rotate = dir;
+            t.rotateAfter = after;
+            t.rotateFor = length;
+            out.push_back(t);
+        }
+    for (int let : {5, 15, 30, 60}) {
+        Throw t = plain;
+        t.ungrabAfterGrab = let;
+        out.push_back(t);
+    }
+    for (size_t slot = 0; slot < buttons.stuntFilled.size(); ++slot) {
+        if (!buttons.stuntFilled[slot]) continue;
+        Throw t = plain;
+        t.stuntSlot = static_cast<int>(slot);
+        t.stuntAfter = 70;
+        out.push_back(t);
+    }
+    return out;
+}
+
+// Nearby variations of a promising throw.
+std::vector<Throw> Refinements(const Throw& best) {
+    std::vector<Throw> out;
+    for (int d : {-2, -1, 1, 2}) {
+        Throw t = best;
+        t.hold = std::clamp(best.hold + d, 1, 62);
+        out.push_back(t);
+    }
+    for (int d : {-10, 10, 25}) {
+        Throw t = best;
+        if (t.rotate != 0) t.rotateAfter = std::max(0, t.rotateAfter + d), out.push_back(t);
+        t = best;
+        if (t.forceJumpAfter >= 0) t.forceJumpAfter = std::max(0, t.forceJumpAfter + d), out.push_back(t);
+        t = best;
+        if (t.ungrabAfterGrab >= 0) t.ungrabAfterGrab = std::max(0, t.ungrabAfterGrab + d), out.push_back(t);
+    }
+    return out;
+}
+
+std::string Describe(const Throw& t) {
+    std::ostringstream s;
+    s << "hold " << t.hold;
+    if (t.forceJumpAfter >= 0) s << " jump+" << t.forceJumpAfter;
+    if (t.rotate) s << (t.rotate < 0 ? " left+" : " right+") << t.rotateAfter << "/" << t.rotateFor;
+    if (t.ungrabAfterGrab >= 0) s << " letgo+" << t.ungrabAfterGrab;
+    if (t.stuntSlot >= 0) s << " stunt" << t.stuntSlot << "+" << t.stuntAfter;
+    return s.str();
+}
+
+// Better for the search: more enemies killed, then nearer the finish.
+bool Better(const Outcome& a, const Outcome& b) {
+    if (a.won != b.won) return a.won;
+    if (a.killed != b.killed) return a.killed > b.killed;
+    return a.closest < b.closest;
+}
+
+struct Found {
+    bool won = false;
+    std::vector<Throw> throws;
+    Outcome outcome;
+};
+
+// The best next throw after `prefix`: a grid of charges and patterns, then refinement around
+// the best ones. Stops at the first win.
+Found SearchThrow(Searcher& s, const std::vector<Throw>& prefix, const Outcome& before) {
+    Found best;
+    best.outcome = before;
+    std::vector<long> grabs;
+    auto consider = [&](const Throw& t) {
+        std::vector<Throw> throws = prefix;
+        throws.push_back(t);
+        Outcome o = s.Run(throws, grabs);
+        if (!best.throws.size() || Better(o, best.outcome)) best = {o.won, throws, o};
+        return o;
+    };
+    // The plain charges first; the grab frames they saw time the let-go variations.
+    std::vector<std::pair<int, std::vector<long>>> grabbed;
+    for (int hold : holds) {
+        Throw t;
+        t.hold = hold;
+        grabs.clear();
+        Outcome o = consider(t);
+        if (o.won) return best;
+        grabbed.push_back({hold, o.grabbedAt});
+    }
+    for (auto& [hold, grabFrames] : grabbed) {
+        grabs = grabFrames;
+        std::vector<Throw> patterns = Patterns(hold, s.buttons);
+        for (size_t i = 1; i < patterns.size(); ++i) {
+            if (patterns[i].ungrabAfterGrab >= 0 && (grabs.size() <= prefix.size() || grabs[prefix.size()] == 0)) continue;
+            if (consider(patterns[i]).won) return best;
+        }
+    }
+    for (int round = 0; round < 3 && !best.won && !best.throws.empty(); ++round) {
+        Throw centre = best.throws.back();
+        grabs = best.outcome.grabbedAt;
+        for (const Throw& t : Refinements(centre))
+            if (consider(t).won) return best;
+        if (best.throws.back().hold == centre.hold && Describe(best.throws.back()) == Describe(centre)) break;
+    }
+    return best;
+}
+
+// Throws one after another (killer levels keep their dead between resets in place).
+Found Search(Searcher& s) {
+    Found found;
+    Outcome none;
+    for (int n = 0; n < (s.killer ? maxThrows : 1); ++n) {
+        Found next = SearchThrow(s, found.throws, found.throws.empty() ? none : found.outcome);
+        bool progress = next.won || next.outcome.killed > found.outcome.killed;
+        if (progress || found.throws.empty()) found = next;  // the best try is reported when none wins
+        if (next.won || !progress || !s.killer) break;
+    }
+    return found;
+}
+
+// The share of the charges (the grid and the winning one) that win with the winning pattern:
+// how wide the winning range is.
+double WinningShare(Searcher& s, const Found& f) {
+    std::vector<int> tried = holds;
+    if (std::find(tried.begin(), tried.end(), f.throws.back().hold) == tried.end()) tried.push_back(f.throws.back().hold);
+    int wins = 0;
+    for (int hold : tried) {
+        std::vector<Throw> throws = f.throws;
+        throws.back().hold = hold;
+        wins += s.Run(throws, f.outcome.grabbedAt).won;
+    }
+    return static_cast<double>(wins) / static_cast<double>(tried.size());
+}
+
+// Replays the script in a fresh game process from the profile; true when the level was won.
+bool ReplayInGame(const fs::path& game, const fs::path& file, const Profile& profile, long frames) {
+    fs::path dir = fs::temp_directory_path() / ("levelcheck-" + std::to_string(getpid()));
+    std::error_code ignored;
+    fs::remove_all(dir, ignored);
+    fs::create_directories(dir, ignored);
+    std::ofstream(dir / "prefs.json") << profile.Json();
+    std::vector<std::string> args = {game.string(), "--headless", "--scene", profile.scene, "--dt",
+                                     "0.016666666666666666", "--frames", std::to_string(frames), "--input",
+                                     file.string(), "--prefs-dir", dir.string()};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    int status = -1;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) waitpid(pid, &status, 0);
+    posix_spawn_file_actions_destroy(&actions);
+    std::ifstream prefs(dir / "prefs.json");
+    std::string text((std::istreambuf_iterator<char>(prefs)), std::istreambuf_iterator<char>());
+    fs::remove_all(dir, ignored);
+    std::string number = profile.currentLevel.substr(profile.currentLevel.find('_') + 1);
+    std::string key = std::string(profile.currentLevel.rfind("Killer", 0) == 0 ? "killerLevelProgress_" : "parkourLevelProgress_") + number;
+    return status == 0 && text.find("\"" + key + "\": 2") != std::string::npos;
+}
+
+void WriteScript(const fs::path& file, const Profile& profile, const Found& f, long frames) {
+    std::ofstream out(file);
+    out << "# A winning input of " << profile.scene << " found by levelcheck (won at frame " << f.outcome.wonAt
+        << "): ";
+    for (size_t i = 0; i < f.throws.size(); ++i) out << (i ? ", then " : "") << Describe(f.throws[i]);
+    out << ".\n# Replayed from a fresh profile with these values (the folder's prefs.json), at 60 frames a second:\n"
+        << "# scene " << profile.scene << "\n# frames " << frames << "\n# profile " << profile.Json() << "\n"
+        << "#   game --headless --scene " << profile.scene << " --dt 0.016666666666666666 --frames " << frames
+        << " --input FILE --prefs-dir DIR\n"
+        << f.outcome.script;
+}
+
+}  // namespace
+
+std::string ProfileLevel(const std::string& scene) {
+    bool killer = scene.rfind("KillerLevel_", 0) == 0;
+    return (killer ? "Killer_" : "Parkour_") + scene.substr(scene.find('_') + 1);
+}
+
+LevelReport CheckLevel(const std::string& scene, const fs::path& outDir, const fs::path& game, bool search) {
+    auto start = std::chrono::steady_clock::now();
+    LevelReport report;
+    report.scene = scene;
+    bool killer = scene.rfind("KillerLevel_", 0) == 0;
+    Searcher s;
+    s.killer = killer;
+    s.profile = {scene, ProfileLevel(scene), 0};
+    s.buttons = ProbeButtons(s.profile);
+
+    std::vector<std::string> faults;
+    if (s.Run({}).won) faults.push_back("won without input");
+    Throw weakest;
+    weakest.hold = 1;
+    if (s.Run({weakest}).won) faults.push_back("won by the weakest throw");
+
+    Found found;
+    for (int weapon = 0; search && weapon < (killer ? weapons : 1) && !found.won; ++weapon) {
+        s.profile.weapon = weapon;
+        found = Search(s);
+    }
+    if (found.won) {
+        report.won = true;
+        long frames = found.outcome.wonAt + 60;  // the win is saved, the end menu opens
+        fs::path file = outDir / (scene + ".input");
+        WriteScript(file, s.profile, found, frames);
+        report.file = file.string();
+        report.summary = (killer ? "weapon " + std::to_string(s.profile.weapon) + ": " : std::string());
+        for (size_t i = 0; i < found.throws.size(); ++i) report.summary += (i ? ", " : "") + Describe(found.throws[i]);
+        report.winningShare = WinningShare(s, found);
+        if (!game.empty() && !ReplayInGame(game, file, s.profile, frames))
+            faults.push_back("the written input did not win when the game replayed it");
+    } else if (!search) {
+        report.summary = "not searched";
+    } else {
+        faults.push_back("no winning input found");
+        std::ostringstream best;
+        best << "best try: ";
+        for (size_t i = 0; i < found.throws.size(); ++i) best << (i ? ", " : "") << Describe(found.throws[i]);
+        if (killer) best << " killed " << found.outcome.killed;
+        else best << " came within " << found.outcome.closest << " m of the finish";
+        report.summary = best.str();
+    }
+    for (size_t i = 0; i < faults.size(); ++i) report.fault += (i ? "; " : "") + faults[i];
+    report.attempts = s.attempts;
+    report.simulatedSeconds = s.simulated;
+    report.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return report;
+}
+
+}  // namespace levelcheck

@@ -1,0 +1,29 @@
+#pragma once
+// The search for a winning input of one level, and its report.
+#include <filesystem>
+#include <string>
+
+namespace levelcheck {
+
+struct LevelReport {
+    std::string scene;
+    bool won = false;
+    int attempts = 0;
+    double simulatedSeconds = 0;
+    double wallSeconds = 0;
+    double winningShare = 0;  // of the charges tried with the winning pattern, the share that wins
+    std::string summary;      // the winning input in words
+    std::string file;         // the winning input script
+    std::string fault;        // empty when the level is sound
+};
+
+// The profile's currentLevel of a level scene: "Parkour_3" for ParkourLevel_3.
+std::string ProfileLevel(const std::string& scene);
+
+// Plays the level: checks that no input and the weakest throw do not win, searches a winning
+// input (unless told not to search), writes it to `outDir`/SCENE.input and, given the game
+// executable, replays it there.
+LevelReport CheckLevel(const std::string& scene, const std::filesystem::path& outDir, const std::filesystem::path& game,
+                       bool search = true);
+
+}  // namespace levelcheck

@@ -1,0 +1,226 @@
+// levelcheck: plays every level of the build list headless, searches for an input that wins it,
+// prints a table and writes each winning input as a script that the game executable replays.
+// It fails (exit 1) when a level could not be won, or when a level wins itself: with no input
+// at all, or with the weakest possible throw. Levels are played in parallel worker processes
+// (the game keeps its state in process-wide singletons, so threads could not share them).
+//
+//   levelcheck [-j N] [--out DIR] [--game PATH] [--no-verify] [--checks-only] [LEVEL...]
+//   levelcheck --replay FILE
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/core/Resources.h"
+#include "engine/io/SceneLoader.h"
+#include "tools/levelcheck/Attempt.h"
+#include "tools/levelcheck/Search.h"
+
+namespace fs = std::filesystem;
+using namespace levelcheck;
+
+namespace {
+
+struct Options {
+    int jobs = 4;
+    fs::path out = "build/levelcheck";
+    fs::path game;
+    bool verify = true;
+    bool search = true;  // false: only the checks that a level does not win itself
+    std::string replay;  // a written input to play in-process, with the log
+    std::vector<std::string> levels;
+    std::string error;
+};
+
+Options Parse(int argc, char** argv) {
+    Options o;
+    o.game = fs::path(argv[0]).parent_path() / "game";
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+        if (a == "-j") {
+            const char* v = value();
+            o.jobs = v ? std::max(1, std::atoi(v)) : 0;
+            if (!v) o.error = "-j needs a number";
+        } else if (a == "--out") {
+            if (const char* v = value()) o.out = v;
+            else o.error = "--out needs a folder";
+        } else if (a == "--game") {
+            if (const char* v = value()) o.game = v;
+            else o.error = "--game needs the game executable";
+        } else if (a == "--replay") {
+            if (const char* v = value()) o.replay = v;
+            else o.error = "--replay needs an input file";
+        } else if (a == "--checks-only") {
+            o.search = false;
+        } else if (a == "--no-verify") {
+            o.verify = false;
+        } else if (!a.empty() && a[0] == '-') {
+            o.error = "unknown flag " + a;
+        } else {
+            o.levels.push_back(a);
+        }
+    }
+    return o;
+}
+
+bool IsLevel(const std::string& scene) {
+    return scene.rfind("ParkourLevel_", 0) == 0 || scene.rfind("KillerLevel_", 0) == 0;
+}
+
+// A row of the table as the worker sends it: tab-separated fields.
+std::string Row(const LevelReport& r) {
+    std::ostringstream s;
+    s << r.scene << '\t' << (r.won ? "yes" : "no") << '\t' << r.attempts << '\t' << r.simulatedSeconds << '\t'
+      << r.wallSeconds << '\t' << r.winningShare << '\t' << r.summary << '\t' << r.file << '\t' << r.fault << '\n';
+    return s.str();
+}
+
+LevelReport ReadRow(const std::string& line) {
+    std::vector<std::string> f;
+    std::stringstream s(line.substr(0, line.find('\n')));
+    for (std::string field; std::getline(s, field, '\t');) f.push_back(field);
+    f.resize(9);
+    LevelReport r;
+    r.scene = f[0];
+    r.won = f[1] == "yes";
+    r.attempts = std::atoi(f[2].c_str());
+    r.simulatedSeconds = std::atof(f[3].c_str());
+    r.wallSeconds = std::atof(f[4].c_str());
+    r.winningShare = std::atof(f[5].c_str());
+    r.summary = f[6];
+    r.file = f[7];
+    r.fault = f[8];
+    return r;
+}
+
+// Runs one level in a child process; its report comes back through the pipe.
+struct Worker {
+    pid_t pid = -1;
+    int pipe = -1;
+    std::string scene;
+};
+
+Worker Spawn(const std::string& scene, const Options& o) {
+    int fds[2];
+    if (::pipe(fds) != 0) return {};
+    std::fflush(nullptr);
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        engine::Log::SetEchoToStderr(false);
+        LevelReport r = CheckLevel(scene, o.out, o.verify ? o.game : fs::path(), o.search);
+        std::string row = Row(r);
+        ssize_t ignored = write(fds[1], row.data(), row.size());
+        (void)ignored;
+        close(fds[1]);
+        _exit(0);
+    }
+    close(fds[1]);
+    return {pid, fds[0], scene};
+}
+
+LevelReport Collect(Worker& w) {
+    std::string text;
+    char buffer[4096];
+    for (ssize_t n; (n = read(w.pipe, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<size_t>(n));
+    close(w.pipe);
+    int status = 0;
+    waitpid(w.pid, &status, 0);
+    if (text.empty()) {
+        LevelReport r;
+        r.scene = w.scene;
+        r.fault = "the worker crashed";
+        return r;
+    }
+    return ReadRow(text);
+}
+
+// Plays a written input in-process from the profile of its header: whether it wins, and the log.
+int ReplayFile(const fs::path& file) {
+    std::ifstream in(file);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    Profile profile;
+    long frames = 0;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("# scene ", 0) == 0) profile.scene = line.substr(8);
+        if (line.rfind("# frames ", 0) == 0) frames = std::atol(line.c_str() + 9);
+    }
+    profile.currentLevel = ProfileLevel(profile.scene);
+    if (size_t at = text.find("\"currentWeaponID\": "); at != std::string::npos)
+        profile.weapon = std::atoi(text.c_str() + at + 19);
+    if (profile.scene.empty() || frames <= 0) {
+        std::fprintf(stderr, "%s names no scene or frames\n", file.c_str());
+        return 2;
+    }
+    // Twice: the search plays many sessions in one process, each must start as a fresh game does.
+    Outcome first = Replay(profile, text, frames);
+    Outcome again = Replay(profile, text, frames);
+    for (const Outcome* o : {&first, &again})
+        std::printf("%s: %s after %ld frames (won at frame %ld), %d enemies killed\n", profile.scene.c_str(),
+                    o->won ? "won" : "not won", o->frames, o->wonAt, o->killed);
+    bool same = first.wonAt == again.wonAt && first.killed == again.killed;
+    if (!same) std::printf("the second session in this process did not play as the first\n");
+    return first.won && same ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o = Parse(argc, argv);
+    if (!o.error.empty()) {
+        std::fprintf(stderr, "%s\nusage: levelcheck [-j N] [--out DIR] [--game PATH] [--no-verify] [--checks-only] [LEVEL...]\n"
+                     "       levelcheck --replay FILE\n",
+                     o.error.c_str());
+        return 2;
+    }
+    engine::Resources::SetRoots(GAME_CONTENT_DIR_DEFAULT, GAME_GENERATED_DIR_DEFAULT);
+    if (const char* content = std::getenv("GAME_CONTENT_DIR"))
+        engine::Resources::SetRoots(content, engine::Resources::GeneratedDir());
+    if (o.levels.empty())
+        for (const std::string& scene : engine::SceneBuilder::ReadBuildList())
+            if (IsLevel(scene)) o.levels.push_back(scene);
+    if (!o.replay.empty()) return ReplayFile(o.replay);
+    std::error_code ignored;
+    fs::create_directories(o.out, ignored);
+
+    auto start = std::chrono::steady_clock::now();
+    std::map<std::string, LevelReport> reports;
+    std::vector<Worker> running;
+    size_t next = 0;
+    while (next < o.levels.size() || !running.empty()) {
+        while (next < o.levels.size() && static_cast<int>(running.size()) < o.jobs)
+            running.push_back(Spawn(o.levels[next++], o));
+        Worker w = running.front();
+        running.erase(running.begin());
+        reports[w.scene] = Collect(w);
+    }
+    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+    std::printf("%-16s %-4s %8s %9s %7s %7s  %s\n", "level", "won", "attempts", "sim s", "wall s", "range",
+                "winning input");
+    double simulated = 0;
+    int failures = 0;
+    for (const std::string& scene : o.levels) {
+        const LevelReport& r = reports[scene];
+        simulated += r.simulatedSeconds;
+        std::printf("%-16s %-4s %8d %9.1f %7.2f %6.0f%%  %s %s\n", r.scene.c_str(), r.won ? "yes" : "no", r.attempts,
+                    r.simulatedSeconds, r.wallSeconds, 100 * r.winningShare, r.summary.c_str(), r.file.c_str());
+        if (!r.fault.empty()) {
+            std::printf("%-16s FAULT: %s\n", "", r.fault.c_str());
+            ++failures;
+        }
+    }
+    std::printf("%zu levels, %d faults, %.0f s simulated in %.1f s wall (%.0fx real time, %d jobs)\n", o.levels.size(),
+                failures, simulated, wall, wall > 0 ? simulated / wall : 0.0, o.jobs);
+    return failures == 0 ? 0 : 1;
+}
