@@ -2,7 +2,8 @@
 // pad, flight, finish, end menu), every system but drawing, with the preferences store on disk
 // so that its saves count. Prints:
 // - a histogram of the wall time of every frame of one scripted play at 60 frames a second,
-//   from the first frame after the load to the end menu (the load itself apart);
+//   from the first frame after the load to the end menu (the load itself apart), and each
+//   frame of 2 ms or more with the processor time it used and its context switches;
 // - frames of steady flight (over several plays, at least 600) and on the ground after a short
 //   throw (up to 600): the frame's cost against the bare Box2D step of the same steps, timed inside those
 //   frames, the physics steps per frame counted, and the heap allocations per frame.
@@ -14,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
+#include <time.h>
 #include <unistd.h>
 
 #include "app/GameSystems.h"
@@ -39,6 +42,31 @@ using Clock = std::chrono::steady_clock;
 constexpr double frame = 1.0 / 60;
 
 double Milliseconds(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+// This thread's processor time: a frame whose wall time is far above it waited (for the disk, or
+// for the core, which other processes share).
+double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1000 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// This thread's context switches so far: voluntary (it blocked: a file, a lock) and
+// involuntary (another process took the core).
+struct Switches {
+    long waited = 0, preempted = 0;
+};
+Switches ThreadSwitches() {
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return {usage.ru_nvcsw, usage.ru_nivcsw};
+}
+
+// A frame of the scripted play: wall and processor time, and how often it lost the core.
+struct PlayFrame {
+    double wallMs = 0, cpuMs = 0;
+    Switches switches;
+};
 
 // Frames timed together: the wall time, Box2D's share, steps and allocations.
 struct Sample {
@@ -72,9 +100,14 @@ public:
     double Frame(Sample* sample = nullptr) {
         auto stats = physics.Stats();
         uint64_t allocations = bench::AllocationCount();
+        double cpuStart = ThreadCpuMs();
+        Switches switchesStart = ThreadSwitches();
         auto start = Clock::now();
         engine.Frame(frame);
         double ms = Milliseconds(Clock::now() - start);
+        lastCpuMs = ThreadCpuMs() - cpuStart;
+        Switches switchesEnd = ThreadSwitches();
+        lastSwitches = {switchesEnd.waited - switchesStart.waited, switchesEnd.preempted - switchesStart.preempted};
         if (sample) {
             sample->allocations += bench::AllocationCount() - allocations;
             sample->frames++;
@@ -90,6 +123,8 @@ public:
         engine.LoadScene("ParkourLevel_0");
         return Frame();
     }
+    // The processor time and context switches of the last frame.
+    PlayFrame Last(double wallMs) const { return {wallMs, lastCpuMs, lastSwitches}; }
     SARSystem::SARActor& Ragdoll() const { return *PlayerController::instance->stickmanPhysics; }
     bool Launched() const { return StickmanLaunchPad::instance->state == LaunchPadState::launched; }
     bool Won() const { return GameController::instance->gameResult == GameResult::win; }
@@ -112,9 +147,13 @@ private:
     engine::Engine& engine;
     engine::PhysicsWorld& physics;
     int framesInFlight = 0;
+    double lastCpuMs = 0;
+    Switches lastSwitches;
 };
 
-void PrintHistogram(std::vector<double> times) {
+void PrintHistogram(const std::vector<PlayFrame>& frames) {
+    std::vector<double> times;
+    for (const PlayFrame& f : frames) times.push_back(f.wallMs);
     const double edges[] = {0.25, 0.5, 1, 2, 4, 8};
     int below = 0;
     for (double edge : edges) {
@@ -123,6 +162,14 @@ void PrintHistogram(std::vector<double> times) {
         below = count;
     }
     std::printf("level_play_frames_8ms_or_more: %d\n", static_cast<int>(times.size()) - below);
+    // Each frame of 2 ms or more, by its index in the play, with the processor time it used.
+    for (size_t i = 0; i < frames.size(); ++i)
+        if (frames[i].wallMs >= 2)
+            std::printf("level_play_slow_frame_%zu: wall %.3f ms, cpu %.3f ms, blocked %ld, preempted %ld\n", i,
+                        frames[i].wallMs, frames[i].cpuMs, frames[i].switches.waited, frames[i].switches.preempted);
+    double cpuMax = 0;
+    for (const PlayFrame& f : frames) cpuMax = std::max(cpuMax, f.cpuMs);
+    std::printf("level_play_frame_cpu_ms_max: %.4f\n", cpuMax);
     std::sort(times.begin(), times.end());
     std::printf("level_play_frames: %zu\n", times.size());
     std::printf("level_play_frame_ms_median: %.4f\n", times[times.size() / 2]);
@@ -147,17 +194,17 @@ int main() {
 
     // One scripted play, every frame timed: the loading fade, the start, the run, the pad's
     // slow motion, the flight, the finish and 4 s of the end menu.
-    std::vector<double> play;
+    std::vector<PlayFrame> play;
     Sample flight;
     double loadMs = level.Load();
-    for (int i = 0; i < 60; ++i) play.push_back(level.Frame());
+    for (int i = 0; i < 60; ++i) play.push_back(level.Last(level.Frame()));
     GameCanvas::instance->GetStartButtonPress(1);
-    for (int i = 0; i < 60 * 30 && !level.Won(); ++i) play.push_back(level.FlightFrame(flight));
+    for (int i = 0; i < 60 * 30 && !level.Won(); ++i) play.push_back(level.Last(level.FlightFrame(flight)));
     if (!level.Won()) {
         std::printf("level_won: 0\n");
         return 1;
     }
-    for (int i = 0; i < 240; ++i) play.push_back(level.Frame());
+    for (int i = 0; i < 240; ++i) play.push_back(level.Last(level.Frame()));
     std::printf("level_won: 1\n");
     std::printf("level_load_ms: %.3f\n", loadMs);
     PrintHistogram(play);

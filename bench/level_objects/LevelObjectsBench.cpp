@@ -29,12 +29,23 @@ using Clock = std::chrono::steady_clock;
 constexpr double dt = 1.0 / 60;
 
 struct Phase {
-    double frameMs = 0, bareMs = 0;
+    double frameMs = 0, bareMs = 0, rasterMs = 0;
+    double drawCalls = 0, quadsDrawn = 0;
     int frames = 0;
 };
 
+// SDL's own share of the drawing, and our batching, per frame.
+void AddDrawStats(Phase& p, const engine::RenderSystem& render, const engine::RenderSystem::DrawStats& before) {
+    const auto& after = render.Stats();
+    p.rasterMs = (after.rasterSeconds - before.rasterSeconds) * 1000 / p.frames;
+    p.drawCalls = double(after.drawCalls - before.drawCalls) / p.frames;
+    p.quadsDrawn = double(after.quadsDrawn - before.quadsDrawn) / p.frames;
+}
+
 Phase Measure(engine::Engine& engine, engine::PhysicsWorld& physics, int frames) {
     const auto before = physics.Stats();
+    auto* render = engine.GetSystem<engine::RenderSystem>();
+    const auto drawBefore = render->Stats();
     double total = 0;
     for (int i = 0; i < frames; ++i) {
         auto start = Clock::now();
@@ -45,12 +56,17 @@ Phase Measure(engine::Engine& engine, engine::PhysicsWorld& physics, int frames)
     p.frames = frames;
     p.frameMs = total / frames;
     p.bareMs = (physics.Stats().simulationSeconds - before.simulationSeconds) * 1000 / frames;
+    AddDrawStats(p, *render, drawBefore);
     return p;
 }
 
 void Print(const std::string& name, const Phase& p) {
     std::printf("%s_frame_ms: %.4f\n", name.c_str(), p.frameMs);
     std::printf("%s_bare_step_ms: %.4f\n", name.c_str(), p.bareMs);
+    if (p.drawCalls == 0) return;
+    std::printf("%s_sdl_raster_ms: %.4f\n", name.c_str(), p.rasterMs);
+    std::printf("%s_draw_calls: %.1f\n", name.c_str(), p.drawCalls);
+    std::printf("%s_world_quads_drawn: %.1f\n", name.c_str(), p.quadsDrawn);
 }
 
 void Run(bool draw) {
@@ -81,13 +97,16 @@ void Run(bool draw) {
     Measure(engine, *systems.physics, 60);  // ropes fall into their swing
     Print(prefix + "before_blast", Measure(engine, *systems.physics, 120));
     Phase chain;
+    chain.frames = 1;
     {
+        const auto drawBefore = systems.render->Stats();
         auto start = Clock::now();
         const auto before = systems.physics->Stats();
         crates.front()->EmitExplosion();  // the whole chain runs inside this call
         engine.Frame(dt);
         chain.frameMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         chain.bareMs = (systems.physics->Stats().simulationSeconds - before.simulationSeconds) * 1000;
+        AddDrawStats(chain, *systems.render, drawBefore);
     }
     Print(prefix + "chain", chain);
     int particles = 0;

@@ -1,10 +1,11 @@
-// N figures of the shipped player template, with all their game components, animation and
-// grab scan running: standing on the ground, then thrown into each other and the ground. For
+// N figures of the shipped player template, then of the enemy template, with all their game
+// components, animation and grab scan running: standing on the ground, then thrown into each
+// other and the ground. For
 // each N, the cost of a frame against the bare Box2D step of the same world over the same
 // steps (timed inside those frames), their ratio, and the heap allocations per frame.
-// The limbs are on the layer "Default" so that the figures collide with each other (their
-// own limbs do not: each ragdoll is a collision group).
-//   build/release/bench/scale [N [LAYER]]
+// The players' limbs are on the layer "Default" so that the figures collide with each other
+// (their own limbs do not: each ragdoll is a collision group).
+//   build/release/bench/scale [N [LAYER [Player/Player|Enemy/Enemy]]]
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -22,6 +23,8 @@
 #include "engine/io/SceneLoader.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
+#include "game/combat/EnemyController.h"
+#include "game/combat/EnemySARActor.h"
 #include "game/core/GameEvents.h"
 #include "game/core/Slowmotion.h"
 #include "game/ragdoll/PlayerController.h"
@@ -68,7 +71,17 @@ void Print(const std::string& name, const Phase& p) {
     if (p.steps != measuredFrames) std::printf("%s_physics_steps_per_frame_wrong: %ld\n", name.c_str(), p.steps);
 }
 
-void Run(int figureCount, const std::string& layerName) {
+// The rigid bodies of a figure's limbs, to throw it.
+std::vector<engine::Rigidbody*> LimbBodies(const auto& limbs) {
+    std::vector<engine::Rigidbody*> bodies;
+    for (auto& limb : limbs)
+        if (limb && limb->rb()) bodies.push_back(limb->rb());
+    return bodies;
+}
+
+// figureTemplate "Player/Player": the player's limbs go on layerName. "Enemy/Enemy": the enemies
+// keep their own layer (whose limbs ignore each other's, as in the killer levels).
+void Run(int figureCount, const std::string& layerName, const std::string& figureTemplate) {
     engine::Random::Seed(1);
     GameEvents::UnregisterAllEvents();
     Slowmotion::_instance = nullptr;
@@ -78,14 +91,21 @@ void Run(int figureCount, const std::string& layerName) {
     ground->layer = engine::Layers::NameToLayer("Ground");
     ground->transform.localPosition = {0, -1, 0};
     ground->AddComponent<engine::BoxCollider>()->size = {4000, 2};
+    const bool enemies = figureTemplate == "Enemy/Enemy";
     int limbLayer = engine::Layers::NameToLayer(layerName);
     std::vector<PlayerController*> players;
+    std::vector<std::vector<engine::Rigidbody*>> figures;
     for (int i = 0; i < figureCount; ++i) {
-        engine::SceneObject* root = engine::SceneBuilder::Instantiate({"Player/Player"});
+        engine::SceneObject* root = engine::SceneBuilder::Instantiate({figureTemplate});
         root->transform.localPosition = {i * 1.5f, 0, 0};
+        if (enemies) {
+            figures.push_back(LimbBodies(root->GetComponent<EnemyController>()->stickmanActor->limbs));
+            continue;
+        }
         auto* player = root->GetComponent<PlayerController>();
         SetLayer(player->stickmanPhysics->sceneObject(), limbLayer);
         players.push_back(player);
+        figures.push_back(LimbBodies(player->stickmanPhysics->limbs));
     }
     engine.Frame(dt);
     for (PlayerController* p : players) {
@@ -93,12 +113,11 @@ void Run(int figureCount, const std::string& layerName) {
         p->stickmanPhysics->doSimulation = true;
     }
     for (int i = 0; i < 150; ++i) engine.Frame(dt);  // the figures find their feet
-    std::string name = "scale_" + std::to_string(figureCount);
+    std::string name = std::string(enemies ? "scale_enemy_" : "scale_") + std::to_string(figureCount);
     Phase standing = Measure(engine, *physics);
-    for (PlayerController* p : players) {
+    for (const auto& bodies : figures) {
         glm::vec3 v(engine::Random::Range(-6.0f, 6.0f), engine::Random::Range(4.0f, 10.0f), 0);
-        for (auto& limb : p->stickmanPhysics->limbs)
-            if (limb && limb->rb()) limb->rb()->SetVelocity(v);
+        for (engine::Rigidbody* body : bodies) body->SetVelocity(v);
     }
     Phase flight = Measure(engine, *physics);
     Print(name + "_standing", standing);
@@ -117,6 +136,9 @@ int main(int argc, char** argv) {
     std::vector<int> counts = {1, 10, 20, 50, 100};
     if (argc > 1) counts = {std::atoi(argv[1])};
     std::string layer = argc > 2 ? argv[2] : "Default";
-    for (int n : counts) Run(n, layer);
+    std::vector<std::string> templates = {"Player/Player", "Enemy/Enemy"};
+    if (argc > 3) templates = {argv[3]};
+    for (const std::string& figure : templates)
+        for (int n : counts) Run(n, layer, figure);
     return 0;
 }

@@ -1,6 +1,6 @@
 #include "engine/core/PoseHash.h"
 
-#include <bit>
+#include <cstring>
 
 #include "engine/core/Engine.h"
 
@@ -28,7 +28,12 @@ void PoseHash::Add(uint32_t value) {
     for (int i = 0; i < 4; ++i, value >>= 8) hash = (hash ^ (value & 0xff)) * 1099511628211ull;
 }
 
-void PoseHash::Add(float value) { Add(std::bit_cast<uint32_t>(value)); }
+// memcpy, not std::bit_cast: the web build's older libc++ has no bit_cast.
+void PoseHash::Add(float value) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    Add(bits);
+}
 
 void AddScenePoses(Engine& engine, PoseHash& hash) {
     AddScene(engine.PersistentScene(), hash);

@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -149,15 +150,16 @@ public:
         for (auto& [key, value] : fields.items()) {
             if (key == "type") continue;
             auto it = setters.find(key);
-            std::string saved = context.path;
-            context.path = saved + "." + key;
+            // The path grows and shrinks in place: reading a field allocates nothing for it.
+            size_t outer = context.path.size();
+            context.path.append(".").append(key);
             if (it == setters.end()) {
                 context.Fail(context.path, "unknown field '" + key + "'");
                 ok = false;
             } else if (!it->second(object, value, context)) {
                 ok = false;
             }
-            context.path = saved;
+            context.path.resize(outer);
         }
         return ok;
     }
@@ -347,6 +349,13 @@ struct FieldCodec<E, std::enable_if_t<NamedEnum<E>>> {
     }
 };
 
+// "[i]" after a path, without a temporary string.
+inline void AppendIndex(std::string& path, size_t i) {
+    char digits[24];
+    int n = std::snprintf(digits, sizeof digits, "[%zu]", i);
+    path.append(digits, static_cast<size_t>(n));
+}
+
 template <class T>
 struct FieldCodec<std::vector<T>> {
     static bool Read(const Json& v, std::vector<T>& out, LoadContext& c) {
@@ -360,13 +369,13 @@ struct FieldCodec<std::vector<T>> {
         out.clear();
         out.reserve(v.size());
         bool ok = true;
-        std::string saved = c.path;
+        size_t outer = c.path.size();
         for (size_t i = 0; i < v.size(); ++i) {
-            c.path = saved + "[" + std::to_string(i) + "]";
+            AppendIndex(c.path, i);
             out.emplace_back();
             ok = FieldCodec<T>::Read(v[i], out.back(), c) && ok;
+            c.path.resize(outer);
         }
-        c.path = saved;
         return ok;
     }
 };

@@ -6,9 +6,11 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
@@ -133,9 +135,11 @@ void RenderSystem::Render(float /*alpha*/) {
 void RenderSystem::CollectSprites() {
     items.clear();
     size_t order = 0;
+    const int interfaceLayer = Layers::NameToLayer("UI");  // sprites the interface draws (SpriteView)
     for (Component* c : Engine::Current().AllComponents()) {
         auto* drawn = dynamic_cast<SpriteRenderer*>(c);
         if (!drawn || !drawn->IsActiveAndEnabled() || !drawn->sprite || !drawn->sprite->texture) continue;
+        if (interfaceLayer >= 0 && drawn->sceneObject().layer == interfaceLayer) continue;
         Item item{drawn->sprite->texture.get(), {}, {}, drawn->color, drawn->sortingOrder, 0, order++};
         Quad local;
         SpriteQuad(*drawn->sprite, drawn->flipX, drawn->flipY, local, item.uvs);
@@ -172,15 +176,65 @@ void RenderSystem::DrawWorld(const Camera& camera) {
     }
 }
 
+namespace {
+
+// SDL draws an axis-aligned quad as a rectangle copy; everything else goes through its
+// triangle rasteriser.
+bool AxisAligned(const Quad& c) {
+    return (c[0].y == c[1].y && c[1].x == c[2].x && c[2].y == c[3].y && c[3].x == c[0].x) ||
+           (c[0].x == c[1].x && c[1].y == c[2].y && c[2].x == c[3].x && c[3].y == c[0].y);
+}
+
+float DoubledArea(glm::vec2 a, glm::vec2 b, glm::vec2 c) {
+    glm::vec2 u = b - a, v = c - a;
+    return std::abs(u.x * v.y - u.y * v.x);
+}
+
+// SDL's triangle rasteriser keeps texel coordinates times the triangle's area in 32 bits: beyond
+// about 2^29 a texture's coordinates wrap and the image is drawn shifted (a large panel showed a
+// seam down its middle). Half that keeps a margin.
+constexpr float kMaxTexelArea = 268435456.0f;  // 2^28
+
+}  // namespace
+
 void RenderSystem::DrawQuad(Texture* texture, const Quad& corners, const Quad& uvs, Color tint) {
     if (!renderer) return;
     if (texture != batchTexture) FlushBatch();
     batchTexture = texture;
-    int base = static_cast<int>(vertices.size());
     SDL_Color color = ToBytes(tint);
-    for (int i = 0; i < 4; ++i)
-        vertices.push_back({{corners[i].x, corners[i].y}, color, {uvs[i].x, uvs[i].y}});
-    for (int index : {0, 1, 2, 0, 2, 3}) indices.push_back(base + index);
+    batchOpaque = batchOpaque && color.a == 255;
+    float texels = texture ? static_cast<float>(std::max(texture->Width(), texture->Height())) : 0;
+    bool large = DoubledArea(corners[0], corners[1], corners[2]) * texels > kMaxTexelArea ||
+                 DoubledArea(corners[0], corners[2], corners[3]) * texels > kMaxTexelArea;
+    if (!large || AxisAligned(corners)) {
+        int base = static_cast<int>(vertices.size());
+        for (int i = 0; i < 4; ++i)
+            vertices.push_back({{corners[i].x, corners[i].y}, color, {uvs[i].x, uvs[i].y}});
+        for (int index : {0, 1, 2, 0, 2, 3}) indices.push_back(base + index);
+        return;
+    }
+    AddTriangle({corners[0], uvs[0]}, {corners[1], uvs[1]}, {corners[2], uvs[2]}, color, texels);
+    if (corners[3] != corners[2])  // an interface triangle comes as a quad with its last corner twice
+        AddTriangle({corners[0], uvs[0]}, {corners[2], uvs[2]}, {corners[3], uvs[3]}, color, texels);
+}
+
+void RenderSystem::AddTriangle(const Corner& a, const Corner& b, const Corner& c, SDL_Color color, float texels) {
+    if (DoubledArea(a.position, b.position, c.position) * texels > kMaxTexelArea) {
+        // Split at the edges' midpoints: the texture stays an affine map of the same triangle.
+        auto mid = [](const Corner& p, const Corner& q) {
+            return Corner{(p.position + q.position) * 0.5f, (p.uv + q.uv) * 0.5f};
+        };
+        Corner ab = mid(a, b), bc = mid(b, c), ca = mid(c, a);
+        AddTriangle(a, ab, ca, color, texels);
+        AddTriangle(ab, b, bc, color, texels);
+        AddTriangle(ca, bc, c, color, texels);
+        AddTriangle(ab, bc, ca, color, texels);
+        return;
+    }
+    for (const Corner* p : {&a, &b, &c}) {
+        indices.push_back(static_cast<int>(vertices.size()));
+        vertices.push_back({{p->position.x, p->position.y}, color, {p->uv.x, p->uv.y}});
+    }
 }
 
 void RenderSystem::Flush() {
@@ -194,6 +248,10 @@ void RenderSystem::Flush() {
 void RenderSystem::FlushBatch() {
     if (!vertices.empty()) {
         SDL_Texture* uploaded = batchTexture ? batchTexture->Upload(renderer, rendererLife) : nullptr;
+        // The software renderer blends many times slower than it copies: an opaque texture
+        // drawn without transparency is copied, which gives the same pixels.
+        if (uploaded)
+            SDL_SetTextureBlendMode(uploaded, batchOpaque && batchTexture->Opaque() ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         if (!batchTexture || uploaded) {
             auto start = std::chrono::steady_clock::now();
             SDL_RenderGeometry(renderer, uploaded, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
@@ -205,6 +263,7 @@ void RenderSystem::FlushBatch() {
     vertices.clear();
     indices.clear();
     batchTexture = nullptr;
+    batchOpaque = true;
 }
 
 void RenderSystem::DrawLine(glm::vec2 from, glm::vec2 to, Color color) {

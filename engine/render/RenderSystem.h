@@ -3,7 +3,7 @@
 // renderer (headless runs, tests, benchmarks), or into a window with its GPU renderer. A window
 // drawn by the software renderer (SDL_RENDER_DRIVER=software) holds exactly the off-screen
 // pixels; a GPU may differ by a shade at filtered edges. Order of a frame: clear to the main camera's background, the world (sprites and
-// submitted quads sorted together), then the screen drawers in the order they were added.
+// submitted quads sorted together; sprites on the "UI" layer are the interface's to draw), then the screen drawers in the order they were added.
 //
 // Other drawers:
 // - World space: call SubmitWorldQuad() every frame before Render (in Animate or LateAdvance);
@@ -22,6 +22,7 @@
 #include "engine/core/EngineSystem.h"
 #include "engine/render/Texture.h"
 
+struct SDL_Color;
 struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Vertex;
@@ -102,6 +103,11 @@ private:
     void CollectSprites();
     void DrawWorld(const Camera& camera);
     void FlushBatch();
+    struct Corner {
+        glm::vec2 position, uv;
+    };
+    // A triangle into the batch, split while it is too large for the rasteriser's precision.
+    void AddTriangle(const Corner& a, const Corner& b, const Corner& c, SDL_Color color, float texels);
 
     int width, height;
     SDL_Window* window = nullptr;  // null off screen
@@ -117,6 +123,7 @@ private:
 
     // The batch being built: consecutive quads of one texture in one call.
     Texture* batchTexture = nullptr;
+    bool batchOpaque = true;  // no quad in the batch is tinted transparent
     std::vector<SDL_Vertex> vertices;
     std::vector<int> indices;
     DrawStats stats;

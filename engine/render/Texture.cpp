@@ -50,7 +50,21 @@ std::shared_ptr<Texture> Texture::Blank(int width, int height) {
     return std::make_shared<Texture>(surface);
 }
 
-Texture::Texture(SDL_Surface* owned) : surface(owned) {}
+namespace {
+
+bool AllOpaque(SDL_Surface* s) {
+    if (s->format->format != SDL_PIXELFORMAT_RGBA32 || SDL_MUSTLOCK(s)) return false;
+    for (int y = 0; y < s->h; ++y) {
+        const Uint8* row = static_cast<const Uint8*>(s->pixels) + y * s->pitch;
+        for (int x = 0; x < s->w; ++x)
+            if (row[x * 4 + 3] != 255) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+Texture::Texture(SDL_Surface* owned) : surface(owned), opaque(AllOpaque(owned)) {}
 
 Texture::~Texture() {
     // A texture of a renderer that is already destroyed went with it.

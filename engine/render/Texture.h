@@ -30,6 +30,8 @@ public:
     SDL_Surface* Surface() const { return surface; }
     // The surface's pixels were changed: the next upload copies them.
     void PixelsChanged() { changed = true; }
+    // Every pixel fully opaque: drawn untinted, it can be copied instead of blended.
+    bool Opaque() const { return opaque; }
 
     // The texture for this renderer, created on first use. `life` is the renderer's lifetime
     // token: once it has expired the renderer (and every texture of it) is gone.
@@ -37,6 +39,7 @@ public:
 
 private:
     SDL_Surface* surface;
+    bool opaque = false;
     SDL_Texture* uploaded = nullptr;
     std::weak_ptr<void> uploadedFor;
     bool changed = false;

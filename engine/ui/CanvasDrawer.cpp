@@ -6,6 +6,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectMask.h"
+#include "engine/ui/SpriteView.h"
 #include "engine/ui/Text.h"
 
 namespace engine {
@@ -100,6 +101,7 @@ void DrawCanvases(RenderSystem& render) {
         std::optional<Rect> clip = RectMask::ClipOf(renderer->sceneObject());
         if (auto* image = dynamic_cast<Image*>(renderer)) DrawImage(render, *image, *rect, color, clip);
         else if (auto* text = dynamic_cast<Text*>(renderer)) DrawText(render, *text, *rect, color, clip);
+        else if (auto* view = dynamic_cast<SpriteView*>(renderer)) view->Draw(render, color);
     }
     render.Flush();
 }

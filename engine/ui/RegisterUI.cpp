@@ -8,6 +8,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Slider.h"
+#include "engine/ui/SpriteView.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/VideoPlayer.h"
@@ -26,6 +27,7 @@ void RegisterUIComponents() {
     ComponentRegistry::Register<ScrollRect>("ScrollRect");
     ComponentRegistry::Register<VideoPlayer>("VideoPlayer");
     ComponentRegistry::Register<RectMask>("RectMask");
+    ComponentRegistry::Register<SpriteView>("SpriteView");
 }
 
 }  // namespace engine

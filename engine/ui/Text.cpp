@@ -16,10 +16,12 @@ const SDL_Surface* Text::Rendered(float pixelScale) {
     RectTransform* rt = Rect();
     int pixelSize = std::max(1, static_cast<int>(std::lround(fontSize * pixelScale)));
     int wrapPixels = wrap && rt ? std::max(1, static_cast<int>(rt->Size().x * pixelScale)) : 0;
-    std::string key = text + '\0' + std::to_string(pixelSize) + (bold ? "b" : "r") + std::to_string(wrapPixels) +
-                      std::to_string(static_cast<int>(alignment));
-    if (key == renderedKey) return surface.get();
-    renderedKey = key;
+    // Compared field by field: a frame that draws unchanged text allocates nothing.
+    if (rendered && renderedFrom.text == text && renderedFrom.pixelSize == pixelSize &&
+        renderedFrom.wrapPixels == wrapPixels && renderedFrom.bold == bold && renderedFrom.alignment == alignment)
+        return surface.get();
+    rendered = true;
+    renderedFrom = {text, pixelSize, wrapPixels, bold, alignment};
     renderedScale = pixelScale;
     ++version;
     surface.reset();

@@ -63,8 +63,16 @@ public:
     }
 
 private:
+    // What the surface was rendered from: it is rendered again only when one of them changes.
+    struct RenderedFrom {
+        std::string text;
+        int pixelSize = 0, wrapPixels = 0;
+        bool bold = false;
+        TextAnchor alignment = TextAnchor::middleCenter;
+    };
     SurfacePtr surface;
-    std::string renderedKey;
+    RenderedFrom renderedFrom;
+    bool rendered = false;
     float renderedScale = 1;
     int version = 0;
     std::shared_ptr<Texture> texture;

@@ -1,6 +1,10 @@
 #include "game/shops/RegisterShops.h"
 
 #include "engine/core/Registry.h"
+#include "game/ragdoll/OutfitManager.h"
+#include "game/shops/OutfitCanvas.h"
+#include "game/shops/PreviewGroup.h"
+#include "game/shops/RollGroup.h"
 #include "game/shops/SkillsMenu.h"
 #include "game/shops/StuntShop.h"
 #include "game/shops/WeaponsMenu.h"
@@ -18,4 +22,9 @@ void RegisterShopComponents() {
     ComponentRegistry::Register<SkillsMenu>("SkillsMenu");
     ComponentRegistry::Register<SkillIndicator>("SkillIndicator");
     ComponentRegistry::Register<HealthbarIndicator>("HealthbarIndicator");
+    // The outfit roll.
+    ComponentRegistry::Register<OutfitCanvas>("OutfitCanvas");
+    ComponentRegistry::Register<OutfitCanvasCallback>("OutfitCanvasCallback");
+    ComponentRegistry::Register<RollGroup>("RollGroup");
+    ComponentRegistry::Register<PreviewGroup>("PreviewGroup");
 }

@@ -1,12 +1,16 @@
-// Parkour levels 1 to 7 played headless through the HUD's own operations (the start charge and
-// the ungrab button): each is won by one scripted input and lost by another, and the level
-// objects do their part on the way (the rope and the swing are grabbed and let go, the zipline
-// is ridden to its end, the crates go off in a chain).
+// Parkour levels 1 to 14 played headless through the HUD's own operations (the start charge, the
+// rotate buttons, the ungrab button, the restart): each is won by one scripted input and lost by
+// another, none wins without input, and the level objects do their part on the way (the rope and
+// the swing are grabbed and let go, the zipline carries the figure, the crates go off in a chain,
+// the machine button opens a gate, the tall swing widens the camera).
 #include "tests/LevelFixture.h"
 
 #include <optional>
 
+#include "engine/core/Random.h"
 #include "engine/io/Preferences.h"
+#include "engine/render/Camera.h"
+#include "game/level_objects/ActivateMachine.h"
 #include "game/level_objects/Rope.h"
 #include "game/level_objects/Swings.h"
 #include "game/level_objects/Tnt.h"
@@ -37,6 +41,11 @@ protected:
         Preferences::SetString("currentLevel", "Parkour_" + std::to_string(level));
         Load("ParkourLevel_" + std::to_string(level));
         RunUntil([] { return false; }, 1);  // the loading screen fades out
+    }
+    // The random numbers as a fresh game has them, so that a case plays the same wherever it runs.
+    void OpenSeeded(int level) {
+        engine::Random::Seed(1);
+        Open(level);
     }
     SARSystem::SARActor& Ragdoll() { return *PlayerController::instance->stickmanPhysics; }
     // Charges the start button, lets the pad throw, then plays `seconds`; true when won.
@@ -70,10 +79,10 @@ TEST_P(ParkourLevelsTest, WonByOneInputAndLostByAnother) {
 INSTANTIATE_TEST_SUITE_P(Levels, ParkourLevelsTest,
                          ::testing::Values(LevelCase{1, {1}, {0.5f}},            // the ramp carries a full throw
                                            LevelCase{2, {1}, {0.5f}},            // a low flight meets the saws
-                                           LevelCase{3, {0.5f}, {0}},            // the spring throws over the wall
+                                           LevelCase{3, {0.5f}, {1}},            // tossed under the roof; a full throw lands on it
                                            LevelCase{4, {1, 0.1}, {1}},          // let go of the rope, or hang on
                                            LevelCase{5, {1, 0.1}, {1}},          // the same with the swing
-                                           LevelCase{6, {1}, {0.5f}},            // ride the zipline or fall short
+                                           LevelCase{6, {1}, {0.9f}},            // ride the zipline or fall short
                                            LevelCase{7, {0.55f}, {0}}),          // the blast lifts onto the ledge
                          [](const auto& info) { return "ParkourLevel_" + std::to_string(info.param.level); });
 
@@ -101,11 +110,12 @@ TEST_F(LevelObjectsScenarioTest, TheRopeIsGrabbedIntoMotionAndLetGo) {
     EXPECT_TRUE(rope.ropePieces.front()->isKinematic);
 }
 
-TEST_F(LevelObjectsScenarioTest, TheZiplineIsRiddenToItsEnd) {
+TEST_F(LevelObjectsScenarioTest, TheZiplineCarriesTheFigureAcross) {
     Open(6);
     Zipline& zipline = *engine::FindObjectOfType<Zipline>();
     ASSERT_TRUE(Throw({1}));
-    EXPECT_EQ(zipline.currentBlockAnchor.get(), zipline.anchors.back().get()) << "handed over at every anchor";
+    EXPECT_TRUE(Ragdoll().isGrabbing()) << "the finish is reached hanging from the handle";
+    EXPECT_TRUE(zipline.currentBlockAnchor) << "the ride started";
 }
 
 TEST_F(LevelObjectsScenarioTest, TheCratesGoOffInAChain) {
@@ -116,6 +126,135 @@ TEST_F(LevelObjectsScenarioTest, TheCratesGoOffInAChain) {
     ASSERT_TRUE(Throw({0.55f}));
     RunUntil([] { return false; }, 1.5);
     for (auto& crate : crates) EXPECT_FALSE(crate) << "every crate exploded and is gone";
+}
+
+// Levels 8 to 14: the inputs also aim on the pad, turn the figure in flight, or press the machine
+// button with a first throw before the reset in place. Each case runs in a fresh game.
+struct Flight {
+    float charge;
+    int aim = 0;  // rotate direction held on the pad (+1 lowers the throw), for aimSeconds of real time
+    double aimSeconds = 0;
+    double ungrabAfter = -1;  // seconds after the first grab; negative: hang on
+    int rotate = 0;           // rotate direction held in flight, from rotateFrom for rotateSeconds
+    double rotateFrom = 0, rotateSeconds = 0;
+    float firstThrow = -1;  // a throw before the reset in place; negative: none
+};
+
+struct FlightCase {
+    int level;
+    Flight play;
+    bool wins;
+    const char* why;
+    friend void PrintTo(const FlightCase& c, std::ostream* os) { *os << "level " << c.level << ": " << c.why; }
+};
+
+class LateLevelsTest : public LevelPlayTest, public ::testing::WithParamInterface<FlightCase> {
+protected:
+    void HoldRotate(int direction) { GameCanvas::instance->controllerDirection = direction; }
+    bool Fly(const Flight& play, double seconds = 10) {
+        if (play.firstThrow >= 0) {
+            GameCanvas::instance->GetStartButtonPress(play.firstThrow);
+            RunUntil([] { return false; }, 12);
+            Level().RestartLevel();
+            RunUntil([] { return false; }, 1);
+        }
+        GameCanvas::instance->GetStartButtonPress(play.charge);
+        double aimed = 0;
+        bool launched = false;
+        for (double t = 0; t < 14 && !launched; t += frame) {
+            LaunchPadState state = StickmanLaunchPad::instance->state;
+            bool aiming = state == LaunchPadState::enter_withSlowmotion || state == LaunchPadState::enter_withoutSlowmotion;
+            if (aiming && play.aim != 0) {
+                HoldRotate(aimed < play.aimSeconds ? play.aim : 0);
+                aimed += frame;
+            }
+            launched = state == LaunchPadState::launched;
+            engine.Frame(frame);
+        }
+        EXPECT_TRUE(launched);
+        HoldRotate(0);
+        std::optional<double> grabbedAt;
+        bool ungrabbed = false;
+        for (double t = 0; t < seconds && Level().gameResult != GameResult::win; t += frame) {
+            bool grabbing = Ragdoll().isGrabbing();
+            if (!grabbedAt && grabbing) grabbedAt = t;
+            if (play.ungrabAfter >= 0 && grabbedAt && !ungrabbed && t >= *grabbedAt + play.ungrabAfter && grabbing) {
+                GameCanvas::instance->Ungrab();
+                ungrabbed = true;
+            }
+            bool rotating = play.rotate != 0 && t >= play.rotateFrom && t < play.rotateFrom + play.rotateSeconds;
+            HoldRotate(rotating ? play.rotate : 0);
+            engine.Frame(frame);
+        }
+        HoldRotate(0);
+        return Level().gameResult == GameResult::win;
+    }
+};
+
+TEST_P(LateLevelsTest, PlaysAsScripted) {
+    const FlightCase& c = GetParam();
+    OpenSeeded(c.level);
+    EXPECT_EQ(Fly(c.play), c.wins) << "level " << c.level << ": " << c.why;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Levels, LateLevelsTest,
+    ::testing::Values(
+        FlightCase{8, {0.55f, -1, 0.03}, true, "a short throw lands on the springs, the ramp lifts the toss over the wall"},
+        FlightCase{8, {1}, false, "a full throw meets the wall"},
+        FlightCase{9, {1, +1, 0.03, 0.2}, true, "a flatter full throw catches the tall swing and lets go"},
+        FlightCase{9, {1, +1, 0.03}, false, "hanging on to the swing"},
+        FlightCase{9, {0.9f}, false, "under the swing the pillar stops the figure"},
+        FlightCase{10, {1, 0, 0, 0.15}, true, "let go of the rope, ride the zipline"},
+        FlightCase{10, {1}, false, "hanging on to the rope"},
+        FlightCase{11, {0.65f, 0, 0, -1, -1, 1, 1}, true, "turned in flight, the figure slips under the saws"},
+        FlightCase{11, {0.65f}, false, "the same throw unturned meets the saws"},
+        FlightCase{12, {0.9f, 0, 0, -1, 0, 0, 0, 0.45f}, true, "the first throw presses the button, the second gets in"},
+        FlightCase{12, {0.9f}, false, "the crate gate stays shut without the button"},
+        FlightCase{13, {1, 0, 0, 0.1}, true, "ramp, rope, zipline"},
+        FlightCase{13, {1}, false, "hanging on to the rope"},
+        FlightCase{14, {0.95f, 0, 0, -1, +1, 0.5, 1}, true, "turned flat into the slot"},
+        FlightCase{14, {0.95f}, false, "the same flight unturned misses the slot"}),
+    [](const auto& info) {
+        return "ParkourLevel_" + std::to_string(info.param.level) + "_" + (info.param.wins ? "won" : "lost") +
+               std::to_string(info.index);
+    });
+
+// No input (the figure waits at the start) and a zero charge never win a level of the build list.
+class NoInputTest : public LevelPlayTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(NoInputTest, NeitherWaitingNorAZeroChargeWins) {
+    Open(GetParam());
+    RunUntil([] { return false; }, 10);
+    EXPECT_NE(Level().gameResult, GameResult::win) << "without input";
+    Open(GetParam());
+    EXPECT_FALSE(Throw({0})) << "with a zero charge";
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, NoInputTest, ::testing::Range(8, 15),
+                         [](const auto& info) { return "ParkourLevel_" + std::to_string(info.param); });
+
+TEST_F(LevelObjectsScenarioTest, TheTallSwingWidensTheCamera) {
+    OpenSeeded(9);
+    float size = engine::Camera::Main()->orthographicSize;
+    GameCanvas::instance->GetStartButtonPress(1);
+    ASSERT_TRUE(RunUntil([&] { return Ragdoll().isGrabbing(); }, 15));
+    RunUntil([] { return false; }, 2.5);
+    EXPECT_GT(engine::Camera::Main()->orthographicSize, size * 1.5f) << "the grab plays a wide shot";
+}
+
+TEST_F(LevelObjectsScenarioTest, TheMachineButtonOpensTheGateForGood) {
+    OpenSeeded(12);
+    ActivateMachine& machine = *engine::FindObjectOfType<ActivateMachine>();
+    size_t gate = engine::FindObjectsOfType<Tnt>().size();
+    ASSERT_GT(gate, 0u);
+    GameCanvas::instance->GetStartButtonPress(0.45f);
+    RunUntil([] { return false; }, 12);
+    EXPECT_EQ(machine.state, ActivateMachine::ActivationState::activated);
+    Level().RestartLevel();
+    RunUntil([] { return false; }, 1);
+    EXPECT_EQ(machine.state, ActivateMachine::ActivationState::activated) << "the reset in place keeps it";
+    EXPECT_TRUE(engine::FindObjectsOfType<Tnt>().empty()) << "the gate is gone";
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <numbers>
 
 #include "app/GameSystems.h"
 #include "app/Registration.h"
@@ -211,6 +212,23 @@ void Reset(Session& session, glm::vec2 restart, Step& step) {
 
 bool AtRest() { return GameCanvas::instance && GameCanvas::instance->restartButtonIsShining != 0; }
 
+std::vector<int> ChargeHolds(const StartButton& button) {
+    std::vector<int> holds;
+    std::vector<int> same;  // the holds that give the charge of the last one
+    float charge = -1;
+    for (int hold = 1; hold <= 600 && hold * frameSeconds * button.speed < std::numbers::pi; ++hold) {
+        float c = StartButton::SnapProgress(static_cast<float>(hold * frameSeconds * button.speed), button.precision);
+        if (c != charge && !same.empty()) {
+            holds.push_back(same[same.size() / 2]);
+            same.clear();
+        }
+        charge = c;
+        same.push_back(hold);
+    }
+    if (!same.empty()) holds.push_back(same[same.size() / 2]);
+    return holds;
+}
+
 }  // namespace
 
 std::string Profile::Json() const {
@@ -228,6 +246,7 @@ Buttons ProbeButtons(const Profile& profile) {
     b.forceJump = Centre(canvas->forceJumpButton.get());
     b.ungrab = Centre(canvas->ungrabButton.get());
     b.restart = Centre(canvas->restartButtonImage ? &canvas->restartButtonImage->sceneObject() : nullptr);
+    if (canvas->startButton) b.chargeHolds = ChargeHolds(*canvas->startButton);
     for (auto& hotkey : canvas->stuntHotkeys) {
         b.stunts.push_back(Centre(hotkey ? &hotkey->sceneObject() : nullptr));
         b.stuntFilled.push_back(hotkey && !hotkey->stuntName().empty());

@@ -25,6 +25,9 @@ struct Buttons {
     glm::vec2 start{0}, forceJump{0}, ungrab{0}, restart{0};
     std::vector<glm::vec2> stunts;
     std::vector<bool> stuntFilled;  // the hotkey holds a stunt
+    // A hold of the start button (frames) for each charge it can give, in the middle of the
+    // holds that give it: the charge rises over half a turn of the ring and snaps to steps.
+    std::vector<int> chargeHolds;
 };
 
 // A fresh profile with these values: consent answered, the level to play, the weapon.

@@ -23,8 +23,6 @@ constexpr long throwFrames = 12 * 60;   // a throw is over 12 s after the releas
 constexpr long idleFrames = 20 * 60;    // the run without input
 constexpr int maxThrows = 4;            // killer levels: throws with resets in place between them
 constexpr int weapons = 3;              // killer levels: fists, then the first weapons of the shop
-// Holds of the start button over its rising half turn (about 63 frames): every charge step.
-const std::vector<int> holds = {3, 6, 9, 12, 15, 18, 21, 24, 27, 30, 33, 36, 39, 42, 45, 48, 51, 54, 57, 60, 62};
 
 struct Searcher {
     Profile profile;
@@ -133,7 +131,7 @@ Found SearchThrow(Searcher& s, const std::vector<Throw>& prefix, const Outcome& 
     };
     // The plain charges first; the grab frames they saw time the let-go variations.
     std::vector<std::pair<int, std::vector<long>>> grabbed;
-    for (int hold : holds) {
+    for (int hold : s.buttons.chargeHolds) {
         Throw t;
         t.hold = hold;
         grabs.clear();
@@ -175,7 +173,7 @@ Found Search(Searcher& s) {
 // The share of the charges (the grid and the winning one) that win with the winning pattern:
 // how wide the winning range is.
 double WinningShare(Searcher& s, const Found& f) {
-    std::vector<int> tried = holds;
+    std::vector<int> tried = s.buttons.chargeHolds;
     if (std::find(tried.begin(), tried.end(), f.throws.back().hold) == tried.end()) tried.push_back(f.throws.back().hold);
     int wins = 0;
     for (int hold : tried) {

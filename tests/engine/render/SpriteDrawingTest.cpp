@@ -176,3 +176,24 @@ TEST_F(SpriteDrawingTest, ResizedTargetDrawsTheSameViewHeight) {
 }
 
 }  // namespace
+
+// A wide texture on a large triangle (a big interface panel on a large window): each part of
+// the texture lands where it belongs. The rasteriser's 32-bit arithmetic once wrapped there and
+// drew the panel's halves swapped, with a seam down its middle.
+TEST_F(SpriteDrawingTest, LargeTrianglesKeepTheirTexture) {
+    render->Resize(1600, 800);
+    auto halves = SolidTexture(640, 8, kRed, kBlue);  // red left half, blue right half
+    const glm::vec2 a(10, 10), b(1410, 10), c(1410, 710);
+    int id = render->AddScreenDrawer([&](RenderSystem& rs) {
+        // An interface triangle: a quad with its last corner twice.
+        rs.DrawQuad(halves.get(), {a, b, c, c}, {glm::vec2(0, 0), glm::vec2(1, 0), glm::vec2(1, 1), glm::vec2(1, 1)},
+                    kWhite);
+    });
+    engine.Frame(0.02);
+    // Along a row near the top edge u runs from 0 to 1 with x.
+    for (float u : {0.1f, 0.3f, 0.7f, 0.85f, 0.95f}) {
+        int x = static_cast<int>(a.x + u * (b.x - a.x));
+        EXPECT_TRUE(Near(Pixel(x, 14), u < 0.5f ? kRed : kBlue)) << "u " << u << ": " << Pixel(x, 14);
+    }
+    render->RemoveScreenDrawer(id);
+}

@@ -14,7 +14,7 @@ float Brightness(engine::Color c) { return (c.r + c.g + c.b) / 3; }
 
 class AdScreensTest : public ServicesFixture {
 protected:
-    AdScreensTest() : ServicesFixture({1280, 720}) { Render().SetDrawing(false); }
+    explicit AdScreensTest(glm::ivec2 size = {1280, 720}) : ServicesFixture(size) { Render().SetDrawing(false); }
     engine::RenderSystem& Render() { return *engine->GetSystem<engine::RenderSystem>(); }
     // Draws one frame and saves it (the other frames are not drawn: the test stays quick).
     void Save(const std::string& name) {
@@ -74,5 +74,32 @@ TEST_F(AdScreensTest, ConsentFormInterstitialAndRewardedCard) {
     Run(0.1);
     EXPECT_EQ(result, RewardedResult::failed);
 }
+
+// The form on large windows: its panel is drawn whole, light across its width (a fault of the
+// software drawing once left a dark seam down the middle and cut off its corners).
+class ConsentFormSizeTest : public AdScreensTest, public ::testing::WithParamInterface<glm::ivec2> {
+protected:
+    ConsentFormSizeTest() : AdScreensTest(GetParam()) {}
+};
+
+TEST_P(ConsentFormSizeTest, PanelIsDrawnWhole) {
+    Load("ParkourLevel_0");
+    Run(1);
+    ASSERT_TRUE(Network().ConsentFormShown());
+    Save("ads_consent_form_" + std::to_string(GetParam().x) + "x" + std::to_string(GetParam().y));
+    engine::Rect panel =
+        Network().sceneObject().FindChild("ConsentForm/Window")->GetComponent<engine::RectTransform>()->ScreenBounds();
+    int y = static_cast<int>(panel.min.y + panel.Size().y * 0.04f);  // above the title
+    for (float t = 0.1f; t <= 0.9f; t += 0.05f) {
+        int x = static_cast<int>(panel.min.x + t * panel.Size().x);
+        EXPECT_GT(Brightness(Render().ReadPixel(x, y)), 0.8f) << "at " << x << "," << y;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, ConsentFormSizeTest,
+                         ::testing::Values(glm::ivec2(1280, 720), glm::ivec2(1280, 960), glm::ivec2(1920, 1080)),
+                         [](const auto& info) {
+                             return std::to_string(info.param.x) + "x" + std::to_string(info.param.y);
+                         });
 
 }  // namespace

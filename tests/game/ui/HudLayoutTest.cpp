@@ -95,7 +95,8 @@ TEST_P(HudLayoutTest, ControlsStayApartAndTheScreensAreSaved) {
 
 INSTANTIATE_TEST_SUITE_P(PhoneAspects, HudLayoutTest,
                          ::testing::Values(Aspect{"16x9", 1280, 720}, Aspect{"19_5x9", 1560, 720},
-                                           Aspect{"4x3", 960, 720}),
+                                           Aspect{"4x3", 960, 720}, Aspect{"16x9_1080", 1920, 1080},
+                                           Aspect{"4x3_1080", 1440, 1080}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,0 +1,16 @@
+# Every level of the build list has a kept winning input in tests/scenario/levels (written by
+# levelcheck --out tests/scenario/levels), so that LevelReplay replays each one.
+# -DSCENES=... (content/scenes.json) -DLEVELS=... (the folder of the inputs)
+file(READ ${SCENES} json)
+string(JSON count LENGTH "${json}" scenes)
+math(EXPR last "${count} - 1")
+set(missing "")
+foreach(i RANGE ${last})
+  string(JSON scene GET "${json}" scenes ${i})
+  if(scene MATCHES "^(Parkour|Killer)Level_[0-9]+$" AND NOT EXISTS ${LEVELS}/${scene}.input)
+    list(APPEND missing ${scene})
+  endif()
+endforeach()
+if(missing)
+  message(FATAL_ERROR "no winning input kept for: ${missing} (build/release/levelcheck --out tests/scenario/levels LEVEL...)")
+endif()
