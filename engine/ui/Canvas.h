@@ -22,6 +22,9 @@ public:
     CanvasMode mode = CanvasMode::screenSpace;
     glm::vec2 referenceResolution{1920, 1080};
     int sortingOrder = 0;  // higher draws on top and is hit first
+    // A canvas inside another one draws with its parent unless it overrides the sorting: then it is
+    // a layer of its own at its sortingOrder (a pause menu over an overlay canvas of the scene).
+    bool overrideSorting = false;
     float pixelsPerUnit = 100;
 
     // Canvas units to screen pixels on a screen-space canvas.
@@ -29,6 +32,8 @@ public:
     // Canvas frame (origin bottom-left of the screen, y up) to screen pixels (y down).
     glm::mat3 CanvasToScreen() const;
     bool IsRoot() const;
+    // Drawn as a layer of its own: a root canvas, or a nested one that overrides the sorting.
+    bool IsLayer() const { return overrideSorting || IsRoot(); }
     // A screen-space canvas is interface: it goes on while the scene is paused.
     void OnCreate() override;
 
@@ -44,6 +49,7 @@ public:
         f.Add("mode", &Canvas::mode)
             .Add("referenceResolution", &Canvas::referenceResolution)
             .Add("sortingOrder", &Canvas::sortingOrder)
+            .Add("overrideSorting", &Canvas::overrideSorting)
             .Add("pixelsPerUnit", &Canvas::pixelsPerUnit);
     }
 

@@ -28,11 +28,18 @@ Handler* As(const Ref<Component>& target) {
     return c && c->IsActiveAndEnabled() ? dynamic_cast<Handler*>(c) : nullptr;
 }
 
+// A nested canvas that is a layer of its own is left to its own turn in the draw order.
+bool IsOwnLayer(const SceneObject& object) {
+    const Canvas* canvas = object.GetComponent<Canvas>();
+    return canvas && canvas->Enabled() && canvas->overrideSorting;
+}
+
 void CollectRenderers(const SceneObject& object, std::vector<CanvasRenderer*>& out) {
     if (!object.ActiveInHierarchy()) return;
     for (auto& c : object.Components())
         if (auto* r = dynamic_cast<CanvasRenderer*>(c.get()); r && r->Enabled()) out.push_back(r);
-    for (auto& child : object.Children()) CollectRenderers(*child, out);
+    for (auto& child : object.Children())
+        if (!IsOwnLayer(*child)) CollectRenderers(*child, out);
 }
 
 }  // namespace
@@ -49,7 +56,7 @@ EventSystem* EventSystem::Current() {
 std::vector<CanvasRenderer*> EventSystem::DrawOrder() {
     std::vector<Canvas*> canvases;
     for (Canvas* canvas : Engine::Current().FindObjectsOfType<Canvas>())
-        if (canvas->Enabled() && canvas->IsRoot()) canvases.push_back(canvas);
+        if (canvas->Enabled() && canvas->IsLayer()) canvases.push_back(canvas);
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     std::vector<CanvasRenderer*> order;

@@ -63,6 +63,26 @@ TEST_F(EventRoutingTest, TheTopmostHitTakesTheClick) {
     Tap(At(520, 500));
     EXPECT_EQ(overlay, 1);
     EXPECT_EQ(upper, 1);
+
+    // A nested canvas draws with its parent, unless it overrides the sorting.
+    SceneObject* popup = engine.CreateObject("Popup", canvasObject);
+    Canvas* popupCanvas = popup->AddComponent<Canvas>();
+    popupCanvas->sortingOrder = 9;
+    auto* popupRect = popup->AddComponent<RectTransform>();
+    popupRect->anchorMin = glm::vec2(0);
+    popupRect->anchorMax = glm::vec2(1);
+    popupRect->sizeDelta = glm::vec2(0);
+    int popped = 0;
+    MakeButton("PopupButton", {500, 500}, &popped, popup);
+    Tap(At(520, 500));
+    EXPECT_EQ(overlay, 2) << "without the override the popup stays under the overlay with its parent";
+    popupCanvas->overrideSorting = true;
+    Tap(At(520, 500));
+    EXPECT_EQ(popped, 1);
+    EXPECT_EQ(overlay, 2);
+    popup->SetActive(false);
+    Tap(At(520, 500));
+    EXPECT_EQ(overlay, 3) << "an inactive popup layer takes no hits";
 }
 
 TEST_F(EventRoutingTest, ElementsThatTakeNoHitsLetThePointerThrough) {
