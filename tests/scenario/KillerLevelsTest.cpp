@@ -90,9 +90,9 @@ TEST_P(KillerLevelRuns, ScriptedThrowsWinAndAMissDoesNot) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, KillerLevelRuns,
-                         ::testing::Values(LevelRun{1, 2, 0, {0.55f}, 0.4f}, LevelRun{2, 3, 0, {0.55f, 0.8f, 0.65f}, 0.4f},
-                                           LevelRun{3, 4, 0, {0.6f, 0.45f, 0.75f}, 0.4f},
-                                           LevelRun{3, 4, 1, {0.6f, 0.45f}, 0.4f}, LevelRun{4, 5, 2, {0.75f, 0.75f, 0.65f}, 0.4f}),
+                         ::testing::Values(LevelRun{1, 2, 0, {0.55f}, 0.4f}, LevelRun{2, 3, 0, {0.55f, 0.6f, 0.65f}, 0.4f},
+                                           LevelRun{3, 4, 0, {0.6f, 0.65f}, 0.4f},
+                                           LevelRun{3, 4, 1, {0.6f, 0.45f}, 0.4f}, LevelRun{4, 5, 2, {0.75f, 0.55f, 0.6f}, 0.4f}),
                          [](const ::testing::TestParamInfo<LevelRun>& info) {
                              return "KillerLevel_" + std::to_string(info.param.level) + "_weapon" +
                                     std::to_string(info.param.weapon);
