@@ -15,6 +15,7 @@
 #include "game/ragdoll/RegisterRagdoll.h"
 #include "game/services/RegisterServices.h"
 #include "game/shops/RegisterShops.h"
+#include "game/tutorial/RegisterTutorial.h"
 #include "game/ui/RegisterHUD.h"
 #include "game/ui/RegisterUI.h"
 
@@ -36,4 +37,5 @@ void RegisterAllComponents() {
     RegisterMenuComponents();
     RegisterServiceComponents();
     RegisterShopComponents();
+    RegisterTutorialComponents();
 }

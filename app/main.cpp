@@ -25,6 +25,7 @@
 #include "engine/render/DebugOverlay.h"
 #include "engine/render/RenderSystem.h"
 #include "game/camera_sound/SoundManager.h"
+#include "game/ragdoll/StickmanMotionCapture.h"
 #include "game/services/ServicesDebugPage.h"
 #include "game/services/analytics/NAnalytics.h"
 
@@ -105,6 +106,7 @@ bool Game::Start() {
         options.prefsDir.empty() ? engine::Preferences::DefaultFolder() : std::filesystem::path(options.prefsDir);
     engine::Preferences::Open(dataFolder);
     NAnalytics::dataFolder = dataFolder;  // the analytics queue file sits by the preferences
+    StickmanMotionCapture::captureFolder = dataFolder;  // and a motion capture made with keypad 7/8
     RegisterAllComponents();
 
     // Headless, or without a display, the frames are drawn off screen all the same.

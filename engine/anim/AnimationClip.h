@@ -4,7 +4,7 @@
 //   {"duration": 0.6, "loop": true,
 //    "curves": [{"path": "spine0/lleg1", "property": "angle", "keys": [[0, 10], [0.3, -10]]}],
 //    "poses": [{"time": 0, "angles": {"spine0/chest": 10, "spine0/chest/head": -5}}],
-//    "events": [{"time": 0.3, "function": "LeftLegTouchesGround"}]}
+//    "events": [{"time": 0.3, "function": "LeftLegTouchesGround"}]}   (an event may carry an "argument")
 // A path names a descendant of the animator's object ("" is the object itself, "*" every
 // descendant that has the property's component). Properties:
 //   "angle"                      local rotation about z, degrees
@@ -13,6 +13,7 @@
 //   "root.x" ".y"                root motion: the object's own movement (applied while root motion is on)
 //   "Type.field"                 a registered float field of a component ("SARTargetLimb.springForce")
 //   "Type.field.r" ".g" ".b" ".a"  a channel of a registered colour field ("SpriteRenderer.color.a")
+//   "Type.field.x" ".y"          a coordinate of a registered 2D vector field ("RectTransform.anchoredPosition.x")
 // "poses" is a short form for smooth angle curves through the listed poses. Without
 // "duration" the clip lasts until its last key.
 #include <memory>
@@ -32,10 +33,11 @@ struct CurveBinding {
 struct AnimationEvent {
     float time = 0;
     std::string function;  // a Message handler of a component on the animator's object
+    Json argument;         // passed to the handler; null for none
 
     template <class T>
     static void Fields(FieldList<T>& f) {
-        f.Add("time", &AnimationEvent::time).Add("function", &AnimationEvent::function);
+        f.Add("time", &AnimationEvent::time).Add("function", &AnimationEvent::function).Add("argument", &AnimationEvent::argument);
     }
 };
 

@@ -262,6 +262,11 @@ void Animator::BindTarget(SceneObject& object, const CurveBinding& curve, StateB
         if (component && second == std::string::npos) {
             slot.kind = SlotKind::field;
             slot.field = component->Type()->floatField(*component, field);
+        } else if (glm::vec2* v = component ? component->Type()->vec2Field(*component, field) : nullptr) {
+            // "Type.field.x" of a 2D vector field animates one coordinate like a float field.
+            std::string_view axis = std::string_view(property).substr(second + 1);
+            slot.kind = SlotKind::field;
+            slot.field = axis == "x" ? &v->x : axis == "y" ? &v->y : nullptr;
         } else if (component) {
             slot.kind = SlotKind::colorChannel;
             slot.color = component->Type()->colorField(*component, field);
@@ -445,7 +450,7 @@ void Animator::DispatchEvents() {
     dispatching = true;
     for (const AnimationEvent* e : events) {
         if (!self) return;
-        if (!SendMessage(sceneObject(), e->function) && warnedReceivers.insert(e->function).second)
+        if (!SendMessage(sceneObject(), e->function, e->argument) && warnedReceivers.insert(e->function).second)
             Log::Warning("Animation event '" + e->function + "' has no receiver on '" + sceneObject().name + "'");
     }
     if (self) dispatching = false;

@@ -1,7 +1,8 @@
 #pragma once
 // Plays the states of a controller on the object's hierarchy: layers, cross-fades, float
 // parameters, animation events and root motion. The AnimatorSystem advances every enabled
-// animator once per frame in scaled time, so slow motion slows it.
+// animator once per frame in scaled time, so slow motion slows it; an animator on unscaled
+// time (interface guides) keeps its pace through slow motion, and stops only with a pause.
 #include <algorithm>
 #include <map>
 #include <memory>
@@ -19,12 +20,14 @@ public:
     std::shared_ptr<AnimatorController> controller;
     bool applyRootMotion = false;
     float speed = 1;
+    bool unscaledTime = false;
 
     template <class T>
     static void Fields(FieldList<T>& f) {
         f.Add("controller", &Animator::controller)
             .Add("applyRootMotion", &Animator::applyRootMotion)
-            .Add("speed", &Animator::speed);
+            .Add("speed", &Animator::speed)
+            .Add("unscaledTime", &Animator::unscaledTime);
     }
 
     // Plays the state from its start on the first layer that has it.

@@ -4,6 +4,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Time.h"
 
 namespace engine {
 
@@ -14,7 +15,7 @@ void AnimatorSystem::Animate(float dt) {
     std::size_t count = animators.size();
     for (std::size_t i = 0; i < count; ++i)
         if (Animator* animator = animators[i].get(); animator && !(engine && engine->IsPaused(animator->sceneObject())))
-            animator->Advance(dt);
+            animator->Advance(animator->unscaledTime ? Time::UnscaledDeltaTime() : dt);
     advancing = false;
     std::erase_if(animators, [](const Ref<Animator>& a) { return !a; });
 }

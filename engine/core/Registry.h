@@ -118,11 +118,13 @@ public:
         setters[name] = [member](T& object, const Json& value, LoadContext& context) {
             return ReadField(value, object.*member, context);
         };
-        // Float and colour fields can be animated: keep a way to reach them by name.
+        // Float, colour and 2D vector fields can be animated: keep a way to reach them by name.
         if constexpr (std::is_same_v<M, float>)
             floats[name] = [member](T& object) { return &(object.*member); };
         if constexpr (std::is_same_v<M, Color>)
             colors[name] = [member](T& object) { return &(object.*member); };
+        if constexpr (std::is_same_v<M, glm::vec2>)
+            vec2s[name] = [member](T& object) { return &(object.*member); };
         return *this;
     }
     // A handler SendMessage and animation events can call by name (no argument, or one).
@@ -172,6 +174,7 @@ public:
     // The address of a float or colour field by name; null when there is none of that type.
     float* Float(T& object, std::string_view name) const { return Address(floats, object, name); }
     Color* ColorField(T& object, std::string_view name) const { return Address(colors, object, name); }
+    glm::vec2* Vec2Field(T& object, std::string_view name) const { return Address(vec2s, object, name); }
 
     std::vector<std::string> Names() const {
         std::vector<std::string> names;
@@ -191,6 +194,7 @@ private:
     std::map<std::string, std::function<void(T&, const Json&)>, std::less<>> messages;
     std::map<std::string, std::function<float*(T&)>, std::less<>> floats;
     std::map<std::string, std::function<Color*(T&)>, std::less<>> colors;
+    std::map<std::string, std::function<glm::vec2*(T&)>, std::less<>> vec2s;
 };
 
 // One registered component type.
@@ -200,9 +204,10 @@ struct ComponentType {
     std::function<bool(Component&, const Json&, LoadContext&)> apply;
     std::function<bool(Component&, std::string_view, const Json&)> call;
     std::function<std::vector<std::string>()> fieldNames;
-    // Registered float and colour fields by name, for animation; null when absent.
+    // Registered float, colour and 2D vector fields by name, for animation; null when absent.
     std::function<float*(Component&, std::string_view)> floatField;
     std::function<Color*(Component&, std::string_view)> colorField;
+    std::function<glm::vec2*(Component&, std::string_view)> vec2Field;
 };
 
 class ComponentRegistry {
@@ -227,6 +232,9 @@ public:
         type->colorField = [fields](Component& c, std::string_view field) {
             return fields->ColorField(static_cast<T&>(c), field);
         };
+        type->vec2Field = [fields](Component& c, std::string_view field) {
+            return fields->Vec2Field(static_cast<T&>(c), field);
+        };
         Add(std::type_index(typeid(T)), std::move(type));
     }
     static const ComponentType* Find(std::string_view name);
@@ -246,6 +254,14 @@ bool SendMessage(SceneObject& object, std::string_view name, const Json& argumen
 template <>
 struct FieldCodec<bool> {
     static bool Read(const Json& v, bool& out, LoadContext& c);
+};
+// A field kept as written (a message argument).
+template <>
+struct FieldCodec<Json> {
+    static bool Read(const Json& v, Json& out, LoadContext&) {
+        out = v;
+        return true;
+    }
 };
 template <>
 struct FieldCodec<std::string> {

@@ -100,7 +100,9 @@ void Scheduler::ResumeFrameWaits() {
             if (state.kind == WaitKind::realtime) state.resumeAt += clock.unscaledDeltaTime;
             continue;
         }
-        if (state.kind != WaitKind::endOfFrame && Ready(state)) Resume(state);
+        // A wait condition may stop its own routine (it ends a slow motion that a listener
+        // replaces): only a routine still running after the test resumes.
+        if (state.kind != WaitKind::endOfFrame && Ready(state) && !state.stopped) Resume(state);
     }
     Compact();
 }

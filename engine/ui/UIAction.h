@@ -6,13 +6,6 @@
 
 namespace engine {
 
-template <>
-struct FieldCodec<Json> {
-    static bool Read(const Json& v, Json& out, LoadContext&) {
-        out = v;
-        return true;
-    }
-};
 
 struct UIAction {
     Ref<SceneObject> target;

@@ -3,6 +3,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/core/Registry.h"
 #include "engine/core/Transform.h"
 
 struct WorldTransformInfo {
@@ -18,5 +19,12 @@ struct WorldTransformInfo {
         target.SetPosition(worldPosition);
         target.localScale = localScale;
         target.SetRotation(worldRotation);
+    }
+
+    template <class T>
+    static void Fields(engine::FieldList<T>& f) {
+        f.Add("worldPosition", &WorldTransformInfo::worldPosition)
+            .Add("localScale", &WorldTransformInfo::localScale)
+            .Add("worldRotation", &WorldTransformInfo::worldRotation);
     }
 };

@@ -9,6 +9,7 @@
 #include "game/camera_sound/SoundManager.h"
 #include "game/core/Economy.h"
 #include "game/services/analytics/NAnalytics.h"
+#include "game/tutorial/TutorialManager.h"
 #include "game/ui/DialogWindowsController.h"
 #include "game/ui/GameCanvas.h"
 #include "game/ui/PanelFade.h"
@@ -442,6 +443,7 @@ void StuntsPurchaser::OnDropStunt() {
         SoundManager::PlaySound(SoundManager::wooshSoundPreset());
         SetStunt(_hoveredDropCell.get(), *stunt);
         button->ReturnOnEquip();
+        if (TutorialManager::instance) TutorialManager::instance->OnStuntDropped(stunt->name);
         return;
     }
     button->canMove = false;
@@ -457,6 +459,7 @@ void StuntsPurchaser::OnDropStunt() {
              engine::Color{0.8745098f, 0.24313726f, 0.24313726f, 1}, buttonColor},
          VBS{[self = engine::Ref<StuntsPurchaser>(this)] { if (self) self->AnswerYes(); }, "Yes",
              engine::Color{0.7882353f, 0.8745098f, 0.24313726f, 1}, buttonColor}});
+    if (TutorialManager::instance) TutorialManager::instance->OnStuntBuyDialogOpened();
 }
 
 void StuntsPurchaser::AnswerNo() {
@@ -493,6 +496,7 @@ void StuntsPurchaser::AnswerYes() {
     _hoveredDropCell = nullptr;
     SaveInfo();
     UpdateWindow();
+    if (TutorialManager::instance) TutorialManager::instance->OnStuntPurchased(stunt->name);
 }
 
 void StuntsPurchaser::SetStunt(DropableStuntCell* cell, const Stunt& stunt) {
@@ -515,6 +519,7 @@ void StuntsPurchaser::CloseWindow() {
     SaveInfo();
     if (GameCanvas::instance) GameCanvas::instance->FadeAlpha(true);
     FadeAlpha(false);
+    if (TutorialManager::instance) TutorialManager::instance->OnCanvasMenuClosed(1);
 }
 
 void StuntsPurchaser::ActivateDragStuntMask(bool activate) {

@@ -13,6 +13,7 @@
 #include "game/ragdoll/WeaponManager.h"
 #include "game/services/analytics/NAnalytics.h"
 #include "game/shops/StuntShop.h"
+#include "game/tutorial/TutorialManager.h"
 #include "game/ui/DialogWindowsController.h"
 #include "game/ui/GameCanvas.h"
 #include "game/ui/PanelFade.h"
@@ -250,6 +251,7 @@ void WeaponsMenu::CloseMenu() {
     Preferences::Save();
     FadeAlpha(false);
     if (GameCanvas::instance) GameCanvas::instance->FadeAlpha(true);
+    if (TutorialManager::instance) TutorialManager::instance->OnCanvasMenuClosed(0);
 }
 
 int32_t WeaponsMenu::GeneratedPrice(float damage, float weight) {

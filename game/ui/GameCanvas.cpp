@@ -17,6 +17,7 @@
 #include "game/ragdoll/SARLimb.h"
 #include "game/ragdoll/StickmanLaunchPad.h"
 #include "game/services/ads/AdManager.h"
+#include "game/tutorial/TutorialManager.h"
 #include "game/ui/DialogWindowsController.h"
 #include "game/ui/GameEndMenu.h"
 #include "game/ui/INotificationValuable.h"
@@ -287,12 +288,13 @@ void GameCanvas::ForceJump() {
 
 // ---- shops --------------------------------------------------------------------------------
 
-void GameCanvas::OpenWeaponMenu(bool) { OpenShop(weaponMenu); }
-void GameCanvas::OpenStuntsMenu(bool) { OpenShop(stuntsPurchaser); }
-void GameCanvas::OpenSkillsMenu(bool) { OpenShop(skillsMenu); }
-void GameCanvas::OpenOutfitMenu(bool) { OpenShop(outfitMenu); }
+// The menu ids the tutorial knows the shops by.
+void GameCanvas::OpenWeaponMenu(bool) { OpenShop(weaponMenu, 0); }
+void GameCanvas::OpenStuntsMenu(bool) { OpenShop(stuntsPurchaser, 1); }
+void GameCanvas::OpenSkillsMenu(bool) { OpenShop(skillsMenu, 2); }
+void GameCanvas::OpenOutfitMenu(bool) { OpenShop(outfitMenu, 3); }
 
-void GameCanvas::OpenShop(const engine::Ref<engine::Component>& shop) {
+void GameCanvas::OpenShop(const engine::Ref<engine::Component>& shop, int32_t menuID) {
     auto* fadable = dynamic_cast<IUIFadable*>(shop.get());
     if (!fadable) {
         engine::Log::Warning("The HUD has no such shop");
@@ -303,6 +305,7 @@ void GameCanvas::OpenShop(const engine::Ref<engine::Component>& shop) {
     SoundManager::PlaySound(SoundManager::clickSoundPreset());
     fadable->FadeAlpha(true);
     FadeAlpha(false);
+    if (TutorialManager::instance) TutorialManager::instance->OnCanvasMenuOpened(menuID);
 }
 
 // ---- rewarded adverts ---------------------------------------------------------------------

@@ -187,7 +187,7 @@ public:
     }
 
 private:
-    void OpenShop(const engine::Ref<engine::Component>& shop);
+    void OpenShop(const engine::Ref<engine::Component>& shop, int32_t menuID);
     // After 0.05 s of real time, a rewarded advert; onComplete runs only when it completed.
     void RequestRewarded(std::function<void()> onComplete);
     void UpdateRestartShine();

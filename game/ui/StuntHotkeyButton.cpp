@@ -3,7 +3,10 @@
 #include "engine/io/Preferences.h"
 #include "game/core/GameController.h"
 #include "game/ragdoll/PlayerController.h"
+#include "game/tutorial/TutorialManager.h"
 #include "game/ui/GameCanvas.h"
+
+using engine::Preferences;
 
 namespace {
 const char* const iconsSheet = "StuntsIcons/stunts_atlas";
@@ -34,8 +37,12 @@ std::shared_ptr<engine::Sprite> StuntHotkeyButton::GetSpriteFromResources(const 
 void StuntHotkeyButton::ActivateStunt() {
     if (!GameController::instance) return;
     GameState state = GameController::instance->gameState;
-    if (state == GameState::main && !_stuntName.empty() && PlayerController::instance)
+    if (state == GameState::main && !_stuntName.empty() && PlayerController::instance) {
         PlayerController::instance->ActivateStunt(_stuntName);
-    else if (state == GameState::beforeStart && GameCanvas::instance)
+        if (TutorialManager::instance) TutorialManager::instance->OnActivateStunt();
+    } else if (state == GameState::beforeStart && GameCanvas::instance) {
         GameCanvas::instance->SetDefaultStunt(_stuntName, this);
+        // The stunt now chosen: a second tap on the default one clears it.
+        if (TutorialManager::instance) TutorialManager::instance->OnSetDefaultStunt(Preferences::GetString("default_stunt", ""));
+    }
 }

@@ -1,4 +1,4 @@
-// The whole road from the main menu through pointer events only: a fresh profile opens on the
+// The whole road from the main menu through pointer events only: a profile past the tutorial opens on the
 // menu, picks parkour level 0, wins it with a held start button, is paid the first-pass reward,
 // goes back to the menu from the end menu and finds level 1 open; the pause menu's MAIN MENU and
 // Reset Progress -> Yes land on the working menu too.
@@ -16,6 +16,7 @@ namespace {
 class MainMenuScenarioTest : public MenuFixture {
 protected:
     MainMenuScenarioTest() {
+        Preferences::SetInt("tutorialPassed", 1);  // the road after the tutorial; it has its own scenario
         // The panel lists what the build list names; level 1 ships with the level-objects work.
         if (std::find(engine.buildList.begin(), engine.buildList.end(), "ParkourLevel_1") == engine.buildList.end())
             engine.buildList.push_back("ParkourLevel_1");

@@ -100,6 +100,31 @@ TEST_F(RoutineTest, UntilResumesInTheFirstFrameTheConditionHolds) {
     EXPECT_EQ(std::count(log.begin(), log.end(), "until"), 1);
 }
 
+TEST_F(RoutineTest, AConditionThatStopsItsOwnRoutineEndsItWithoutResuming) {
+    RoutineHandle handle;
+    struct Stopper : Component {
+        RoutineHandle* handle = nullptr;
+        std::vector<std::string>* log = nullptr;
+        Routine Wait() {
+            // The test stops this very routine, as a listener ending a slow motion does.
+            WaitUntil until{[this] {
+                StopRoutine(*handle);
+                return true;
+            }};
+            co_await until;
+            log->push_back("resumed");
+        }
+    };
+    auto* stopper = object->AddComponent<Stopper>();
+    stopper->handle = &handle;
+    stopper->log = &log;
+    handle = StartRoutine(stopper, stopper->Wait());
+    engine.Frame(0.01);
+    engine.Frame(0.01);
+    EXPECT_FALSE(handle.IsRunning());
+    EXPECT_EQ(std::count(log.begin(), log.end(), "resumed"), 0);
+}
+
 TEST_F(RoutineTest, StopByHandleDestroyAndDeactivateEndTheRoutine) {
     RoutineHandle handle = StartRoutine(runner, runner->Count());
     engine.Frame(0.01);
