@@ -34,6 +34,11 @@ void InitCurlOnce() {
 std::shared_ptr<HttpJob> HttpJob::Start(HttpRequest request) {
     InitCurlOnce();  // not thread-safe in libcurl: done here, on the caller's thread
     std::shared_ptr<HttpJob> job(new HttpJob(std::move(request)));
+    if (!IsHttpUrl(job->request.url)) {  // refused at once, so the caller's failure comes on a known frame
+        job->response.error = "only http and https addresses are allowed";
+        job->done.store(true, std::memory_order_release);
+        return job;
+    }
     job->thread = std::thread([raw = job.get()] { raw->Run(); });
     return job;
 }
@@ -56,11 +61,6 @@ size_t HttpJob::OnData(char* data, size_t size, size_t count, void* self) {
 }
 
 void HttpJob::Run() {
-    if (!IsHttpUrl(request.url)) {
-        response.error = "only http and https addresses are allowed";
-        done.store(true, std::memory_order_release);
-        return;
-    }
     CURL* curl = curl_easy_init();
     if (!curl) {
         response.error = "libcurl could not start a request";

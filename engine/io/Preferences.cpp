@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "engine/core/Log.h"
+#include "engine/io/AtomicFile.h"
 #include "engine/io/BrowserStorage.h"
 
 namespace engine {
@@ -51,6 +52,11 @@ std::filesystem::path Preferences::DefaultFolder() {
     SDL_free(path);
     // SDL ends the path with a separator; drop it so the folder compares equal to its plain spelling.
     return folder.has_filename() ? folder : folder.parent_path();
+}
+
+std::filesystem::path Preferences::DataFolder() {
+    const auto& file = Store().File();
+    return file ? FolderOf(*file) : std::filesystem::path();
 }
 
 int32_t Preferences::GetInt(std::string_view key, int32_t defaultValue) { return Store().GetInt(key, defaultValue); }

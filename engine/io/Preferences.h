@@ -19,6 +19,9 @@ public:
     static void OpenInMemory();
     // The user's data folder for this game, or "./prefs" when the platform offers none.
     static std::filesystem::path DefaultFolder();
+    // The folder the open store lives in: the app's data folder for other files too. Empty
+    // while the store is in memory only.
+    static std::filesystem::path DataFolder();
 
     static int32_t GetInt(std::string_view key, int32_t defaultValue = 0);
     static float GetFloat(std::string_view key, float defaultValue = 0);

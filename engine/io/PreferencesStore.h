@@ -47,6 +47,8 @@ public:
     bool HasKey(std::string_view key) const;
     // Every key and value, for tools and checks.
     const Values& AllValues() const { return values; }
+    // The file the store keeps its values in; none in memory.
+    const std::optional<std::filesystem::path>& File() const { return file; }
     void DeleteKey(std::string_view key);
     void DeleteAll();
 

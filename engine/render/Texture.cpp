@@ -28,6 +28,28 @@ std::shared_ptr<Texture> Texture::LoadFile(const std::string& file) {
     return texture;
 }
 
+std::shared_ptr<Texture> Texture::LoadMemory(const std::string& bytes) {
+    SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    SDL_Surface* loaded = stream ? IMG_Load_RW(stream, 1) : nullptr;
+    if (!loaded) {
+        Log::Error(std::string("Could not decode an image of ") + std::to_string(bytes.size()) + " bytes: " + IMG_GetError());
+        return nullptr;
+    }
+    auto texture = FromSurface(loaded);
+    SDL_FreeSurface(loaded);
+    return texture;
+}
+
+std::shared_ptr<Texture> Texture::Blank(int width, int height) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) {
+        Log::Error(std::string("Could not make an image: ") + SDL_GetError());
+        return nullptr;
+    }
+    SDL_FillRect(surface, nullptr, SDL_MapRGBA(surface->format, 0, 0, 0, 255));
+    return std::make_shared<Texture>(surface);
+}
+
 namespace {
 
 bool AllOpaque(SDL_Surface* s) {
@@ -54,7 +76,12 @@ int Texture::Width() const { return surface->w; }
 int Texture::Height() const { return surface->h; }
 
 SDL_Texture* Texture::Upload(SDL_Renderer* renderer, const std::shared_ptr<void>& life) {
-    if (uploaded && uploadedFor.lock() == life) return uploaded;
+    if (uploaded && uploadedFor.lock() == life) {
+        if (changed) SDL_UpdateTexture(uploaded, nullptr, surface->pixels, surface->pitch);
+        changed = false;
+        return uploaded;
+    }
+    changed = false;
     if (uploaded && !uploadedFor.expired()) SDL_DestroyTexture(uploaded);
     uploaded = SDL_CreateTextureFromSurface(renderer, surface);
     uploadedFor = life;

@@ -15,6 +15,10 @@ public:
     static std::shared_ptr<Texture> FromSurface(SDL_Surface* surface);
     // A PNG file; null after logging the path when it can not be read.
     static std::shared_ptr<Texture> LoadFile(const std::string& file);
+    // An encoded image (PNG, JPEG) held in memory, such as a download; null after logging.
+    static std::shared_ptr<Texture> LoadMemory(const std::string& bytes);
+    // A blank RGBA image to draw into (video frames).
+    static std::shared_ptr<Texture> Blank(int width, int height);
 
     explicit Texture(SDL_Surface* owned);
     ~Texture();
@@ -24,6 +28,8 @@ public:
     int Width() const;
     int Height() const;
     SDL_Surface* Surface() const { return surface; }
+    // The surface's pixels were changed: the next upload copies them.
+    void PixelsChanged() { changed = true; }
     // Every pixel fully opaque: drawn untinted, it can be copied instead of blended.
     bool Opaque() const { return opaque; }
 
@@ -36,6 +42,7 @@ private:
     bool opaque = false;
     SDL_Texture* uploaded = nullptr;
     std::weak_ptr<void> uploadedFor;
+    bool changed = false;
 };
 
 }  // namespace engine

@@ -11,6 +11,7 @@
 #include "engine/ui/SpriteView.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
+#include "engine/ui/VideoPlayer.h"
 
 namespace engine {
 
@@ -24,6 +25,7 @@ void RegisterUIComponents() {
     ComponentRegistry::Register<Toggle>("Toggle");
     ComponentRegistry::Register<Slider>("Slider");
     ComponentRegistry::Register<ScrollRect>("ScrollRect");
+    ComponentRegistry::Register<VideoPlayer>("VideoPlayer");
     ComponentRegistry::Register<RectMask>("RectMask");
     ComponentRegistry::Register<SpriteView>("SpriteView");
 }

@@ -30,7 +30,7 @@ public:
     std::vector<LevelInfo> parkourLevels, killerLevels;
     float parkourLevelsNextPassRewardMul = 0.2f;
     float killerLevelsNextPassRewardMul = 0.2f;
-    engine::Ref<engine::SceneObject> wwwLoader;  // the update-info loader; none until it ships
+    engine::Ref<engine::SceneObject> wwwLoader;  // the update-info loader
     engine::Ref<engine::Text> versionText;
     std::vector<engine::Ref<engine::CanvasRenderer>> fadeExceptions;
 

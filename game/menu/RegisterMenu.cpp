@@ -4,6 +4,7 @@
 #include "game/menu/MainMenuCanvas.h"
 #include "game/menu/MainMenuWorldHandler.h"
 #include "game/menu/RemoveOutOfView.h"
+#include "game/menu/WWWLoader.h"
 
 void RegisterMenuComponents() {
     using engine::ComponentRegistry;
@@ -13,4 +14,5 @@ void RegisterMenuComponents() {
     ComponentRegistry::Register<LevelButton>("LevelButton");
     ComponentRegistry::Register<MainMenuWorldHandler>("MainMenuWorldHandler");
     ComponentRegistry::Register<RemoveOutOfView>("RemoveOutOfView");
+    ComponentRegistry::Register<WWWLoader>("WWWLoader");
 }

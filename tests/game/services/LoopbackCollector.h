@@ -1,8 +1,6 @@
 #pragma once
 // A small HTTP collector on 127.0.0.1 for the analytics tests: it records each request body
 // and answers 200, answers 500, never answers, or holds its 200 until the test releases it.
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -14,22 +12,14 @@
 #include <thread>
 #include <vector>
 
+#include "tests/LoopbackSocket.h"
+
 class LoopbackCollector {
 public:
     enum class Mode { ok, error500, silent, held };
 
     explicit LoopbackCollector(Mode mode) : mode(mode) {
-        listener = ::socket(AF_INET, SOCK_STREAM, 0);
-        int yes = 1;
-        ::setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        ::listen(listener, 8);
-        socklen_t length = sizeof address;
-        ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
-        port = ntohs(address.sin_port);
+        listener = engine::test::ListenOnLoopback(port);
         thread = std::thread([this] { Serve(); });
     }
     ~LoopbackCollector() {
@@ -40,17 +30,7 @@ public:
     }
 
     // An address on which nothing listens: connections are refused.
-    static std::string RefusedUrl() {
-        int s = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        socklen_t length = sizeof address;
-        ::getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
-        ::close(s);
-        return "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/events";
-    }
+    static std::string RefusedUrl() { return engine::test::RefusedLoopbackAddress() + "/events"; }
 
     std::string Url() const { return "http://127.0.0.1:" + std::to_string(port) + "/events"; }
     void Release() {
