@@ -33,7 +33,7 @@ const won = 'Game ended';
 // the close button of the advert that opens the level once its count-down is over.
 const consentNo = { x: 557, y: 324 };
 const parkourButton = { x: 343, y: 210 };
-const firstLevel = { x: 289, y: 195 };
+const firstLevel = { x: 289, y: 158 };
 const advertClose = { x: 848, y: 66 };
 
 // START sits at the right edge, 320 reference pixels in and 20 below the middle, on a canvas
@@ -130,6 +130,21 @@ class Session {
     return JSON.parse(text);
   }
 
+  // The tutorial has tests of its own: this run plays level 0 as a player who has passed it, so the
+  // saved preferences get the flag and the page starts again from them.
+  async passTutorial() {
+    await this.waitForSavedCopy();
+    const prefs = await this.savedPreferences();
+    prefs.ints.tutorialPassed = 1;
+    await this.page.evaluate(([file, text]) => new Promise((done, fail) => {
+      FS.writeFile(file, text);
+      FS.syncfs(false, (error) => (error ? fail(error) : done()));
+    }), [prefsFile, JSON.stringify(prefs)]);
+    await this.page.reload();
+    await this.waitUntilRunning();
+    await this.play(1000);
+  }
+
   async frameTimes() {
     return this.page.evaluate(() => window.frameTimes);
   }
@@ -168,6 +183,7 @@ async function main() {
     await session.play(1000);
     await session.screenshot('menu');
     await session.tap(consentNo);
+    await session.passTutorial();
     await session.tap(parkourButton);
     await session.tap(firstLevel);
     await session.play(5000);
