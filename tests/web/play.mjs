@@ -140,6 +140,7 @@ class Session {
       FS.writeFile(file, text);
       FS.syncfs(false, (error) => (error ? fail(error) : done()));
     }), [prefsFile, JSON.stringify(prefs)]);
+    this.lines = [];  // the reloaded game must say it runs, not the first one
     await this.page.reload();
     await this.waitUntilRunning();
     await this.play(1000);
