@@ -251,9 +251,12 @@ void Engine::DestroyNow(Component& component) {
     if (component.created && component.enabled && component.owner->ActiveInHierarchy()) component.OnDisable();
     if (component.created) component.OnDestroy();
     Unregister(component);
-    auto& list = component.owner->components;
+    SceneObject& owner = *component.owner;
+    auto& list = owner.components;
     auto it = std::find_if(list.begin(), list.end(), [&](auto& c) { return c.get() == &component; });
     if (it != list.end()) list.erase(it);
+    owner.componentHooks = 0;
+    for (auto& c : list) owner.componentHooks |= c->hooks;
 }
 
 std::unique_ptr<SceneObject> Engine::Detach(SceneObject& object) {
