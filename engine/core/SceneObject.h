@@ -19,6 +19,11 @@ template <class T>
 uint8_t HookMaskOf();
 
 class SceneObject : public Object {
+public:
+    // Its memory recycled with the objects' (an effect's object has one or two components).
+    using ComponentList = std::vector<std::unique_ptr<Component>, ObjectAllocator<std::unique_ptr<Component>>>;
+
+private:
     // Read by every hook pass and every world-pose lookup: together, ahead of the transform.
     SceneObject* parent = nullptr;
     bool activeSelf = true;
@@ -95,7 +100,7 @@ public:
             if (T* found = o->GetComponent<T>()) return found;
         return nullptr;
     }
-    const std::vector<std::unique_ptr<Component>>& Components() const { return components; }
+    const ComponentList& Components() const { return components; }
     // The hooks (hook::update, ...) that any of its components has.
     uint8_t ComponentHooks() const { return componentHooks; }
 
@@ -120,7 +125,7 @@ private:
 
     Scene* scene = nullptr;  // set on roots only
     std::vector<std::unique_ptr<SceneObject>> children;
-    std::vector<std::unique_ptr<Component>> components;
+    ComponentList components;
 };
 
 }  // namespace engine
