@@ -29,15 +29,16 @@ using Clock = std::chrono::steady_clock;
 constexpr double dt = 1.0 / 60;
 
 struct Phase {
-    double frameMs = 0, bareMs = 0, rasterMs = 0;
+    double frameMs = 0, bareMs = 0, rasterMs = 0, ownRasterMs = 0;
     double drawCalls = 0, quadsDrawn = 0;
     int frames = 0;
 };
 
-// SDL's own share of the drawing, and our batching, per frame.
+// SDL's own share of the drawing, our rasteriser's, and our batching, per frame.
 void AddDrawStats(Phase& p, const engine::RenderSystem& render, const engine::RenderSystem::DrawStats& before) {
     const auto& after = render.Stats();
     p.rasterMs = (after.rasterSeconds - before.rasterSeconds) * 1000 / p.frames;
+    p.ownRasterMs = (after.ownRasterSeconds - before.ownRasterSeconds) * 1000 / p.frames;
     p.drawCalls = double(after.drawCalls - before.drawCalls) / p.frames;
     p.quadsDrawn = double(after.quadsDrawn - before.quadsDrawn) / p.frames;
 }
@@ -65,6 +66,7 @@ void Print(const std::string& name, const Phase& p) {
     std::printf("%s_bare_step_ms: %.4f\n", name.c_str(), p.bareMs);
     if (p.drawCalls == 0) return;
     std::printf("%s_sdl_raster_ms: %.4f\n", name.c_str(), p.rasterMs);
+    std::printf("%s_own_raster_ms: %.4f\n", name.c_str(), p.ownRasterMs);
     std::printf("%s_draw_calls: %.1f\n", name.c_str(), p.drawCalls);
     std::printf("%s_world_quads_drawn: %.1f\n", name.c_str(), p.quadsDrawn);
 }
