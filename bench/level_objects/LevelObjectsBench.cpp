@@ -3,6 +3,8 @@
 // step of the same frames, before the blast, in the frame of the chain reaction (all 30 crates
 // set each other off at once) and while the 30 explosions' particles fly.
 //   build/release/bench/level_objects
+#include <time.h>
+
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -28,8 +30,16 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr double dt = 1.0 / 60;
 
+// Processor time of this thread: on a shared machine the wall time of one frame also holds
+// whatever ran on the core in between.
+double CpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1000 + double(t.tv_nsec) / 1e6;
+}
+
 struct Phase {
-    double frameMs = 0, bareMs = 0, rasterMs = 0, ownRasterMs = 0;
+    double frameMs = 0, cpuMs = 0, bareMs = 0, rasterMs = 0, ownRasterMs = 0;
     double drawCalls = 0, quadsDrawn = 0;
     int frames = 0;
 };
@@ -48,6 +58,7 @@ Phase Measure(engine::Engine& engine, engine::PhysicsWorld& physics, int frames)
     auto* render = engine.GetSystem<engine::RenderSystem>();
     const auto drawBefore = render->Stats();
     double total = 0;
+    double cpuStart = CpuMs();
     for (int i = 0; i < frames; ++i) {
         auto start = Clock::now();
         engine.Frame(dt);
@@ -56,6 +67,7 @@ Phase Measure(engine::Engine& engine, engine::PhysicsWorld& physics, int frames)
     Phase p;
     p.frames = frames;
     p.frameMs = total / frames;
+    p.cpuMs = (CpuMs() - cpuStart) / frames;
     p.bareMs = (physics.Stats().simulationSeconds - before.simulationSeconds) * 1000 / frames;
     AddDrawStats(p, *render, drawBefore);
     return p;
@@ -63,6 +75,7 @@ Phase Measure(engine::Engine& engine, engine::PhysicsWorld& physics, int frames)
 
 void Print(const std::string& name, const Phase& p) {
     std::printf("%s_frame_ms: %.4f\n", name.c_str(), p.frameMs);
+    std::printf("%s_frame_cpu_ms: %.4f\n", name.c_str(), p.cpuMs);
     std::printf("%s_bare_step_ms: %.4f\n", name.c_str(), p.bareMs);
     if (p.drawCalls == 0) return;
     std::printf("%s_sdl_raster_ms: %.4f\n", name.c_str(), p.rasterMs);
@@ -103,10 +116,12 @@ void Run(bool draw) {
     {
         const auto drawBefore = systems.render->Stats();
         auto start = Clock::now();
+        double cpuStart = CpuMs();
         const auto before = systems.physics->Stats();
         crates.front()->EmitExplosion();  // the whole chain runs inside this call
         engine.Frame(dt);
         chain.frameMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        chain.cpuMs = CpuMs() - cpuStart;
         chain.bareMs = (systems.physics->Stats().simulationSeconds - before.simulationSeconds) * 1000;
         AddDrawStats(chain, *systems.render, drawBefore);
     }
