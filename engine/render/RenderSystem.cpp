@@ -124,11 +124,11 @@ void RenderSystem::Render(float /*alpha*/) {
     SDL_Color background = ToBytes(camera ? camera->backgroundColor : Color{0, 0, 0, 1});
     background.a = 255;
     if (!camera || !DrawWorldOwn(*camera, background)) {
-        SDL_SetRenderDrawColor(renderer, background.r, background.g, background.b, 255);
-        auto clearStart = std::chrono::steady_clock::now();
-        SDL_RenderClear(renderer);
-        stats.rasterSeconds += SecondsSince(clearStart);
-        if (camera) DrawWorld(*camera);
+        ClearWithSdl(background);
+        if (camera) {
+            ProjectWorld(*camera);
+            DrawItemsWithSdl();
+        }
     }
     submitted.clear();
     // A drawer may remove itself (or add one) while drawing: walk a copy.
@@ -178,18 +178,14 @@ void RenderSystem::ProjectWorld(const Camera& camera) {
     });
 }
 
-void RenderSystem::DrawWorld(const Camera& camera) {
-    ProjectWorld(camera);
-    for (const Item& item : items) DrawQuad(item.texture, item.corners, item.uvs, item.color);
-}
-
 bool RenderSystem::DrawWorldOwn(const Camera& camera, SDL_Color background) {
     SDL_Surface* surface = SoftwareSurface();
     if (!surface || !raster::CanDraw(surface, nullptr, {})) return false;
     ProjectWorld(camera);
     for (const Item& item : items)
         if (!raster::CanDraw(surface, item.texture ? item.texture->Surface() : nullptr, item.corners)) {
-            DrawWorldWithSdl(background);
+            ClearWithSdl(background);
+            DrawItemsWithSdl();
             return true;
         }
     Flush();  // our rasteriser writes into the surface: what SDL has queued goes first
@@ -218,11 +214,14 @@ bool RenderSystem::DrawWorldOwn(const Camera& camera, SDL_Color background) {
     return true;
 }
 
-void RenderSystem::DrawWorldWithSdl(SDL_Color background) {
+void RenderSystem::ClearWithSdl(SDL_Color background) {
     SDL_SetRenderDrawColor(renderer, background.r, background.g, background.b, 255);
-    auto clearStart = std::chrono::steady_clock::now();
+    auto start = std::chrono::steady_clock::now();
     SDL_RenderClear(renderer);
-    stats.rasterSeconds += SecondsSince(clearStart);
+    stats.rasterSeconds += SecondsSince(start);
+}
+
+void RenderSystem::DrawItemsWithSdl() {
     for (const Item& item : items) DrawQuad(item.texture, item.corners, item.uvs, item.color);
 }
 

@@ -105,10 +105,10 @@ private:
     SDL_Surface* SoftwareSurface();  // what the software renderer draws into; null for a GPU
     void CollectSprites();
     void ProjectWorld(const Camera& camera);  // the world's items in drawing order, in pixels, culled
-    void DrawWorld(const Camera& camera);
     // Clears and draws the world into the software renderer's surface; false for a GPU.
     bool DrawWorldOwn(const Camera& camera, SDL_Color background);
-    void DrawWorldWithSdl(SDL_Color background);
+    void ClearWithSdl(SDL_Color background);
+    void DrawItemsWithSdl();
     void FlushBatch();
     struct Corner {
         glm::vec2 position, uv;
