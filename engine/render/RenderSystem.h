@@ -4,8 +4,10 @@
 // renderer is the software one (off screen, or a window with SDL_RENDER_DRIVER=software) the
 // world is drawn by our own rasteriser straight into its surface (SoftwareRaster.h: SDL's is
 // many times slower there), the interface by SDL. A software window so holds exactly the
-// off-screen pixels; a GPU draws everything itself and may differ by a shade at filtered edges. Order of a frame: clear to the main camera's background, the world (sprites and
-// submitted quads sorted together; sprites on the "UI" layer are the interface's to draw), then the screen drawers in the order they were added.
+// off-screen pixels; a GPU draws everything itself and may differ by a shade at filtered edges.
+// Order of a frame: clear to the main camera's background, the world (sprites and submitted
+// quads sorted together; sprites on the "UI" layer are the interface's to draw), then the
+// screen drawers in the order they were added.
 //
 // Other drawers:
 // - World space: call SubmitWorldQuad() every frame before Render (in Animate or LateAdvance);

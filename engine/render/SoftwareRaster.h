@@ -1,7 +1,7 @@
 #pragma once
 // Draws textured, tinted quads straight into a 32-bit surface, clipped to it, blended the way
-// SDL blends (source over, tint multiplied), with bilinear sampling clamped to the texture's
-// edges. The software renderer's own paths cost far more where a level spends its pixels:
+// SDL blends (source over, tint multiplied), sampled bilinearly where the texture is magnified
+// and at the nearest texel elsewhere, clamped to the texture's edges. The software renderer's own paths cost far more where a level spends its pixels:
 // textured triangles (turned sprites, particles) at about 30 ns a pixel, and a scaled rectangle
 // that reaches past the target is first scaled whole into a temporary surface.
 #include <array>
@@ -22,7 +22,7 @@ namespace engine::raster {
 void DrawQuad(SDL_Surface* target, glm::ivec2 rows, const SDL_Surface* texture, bool whiteTexture,
               const std::array<glm::vec2, 4>& corners, const std::array<glm::vec2, 4>& uvs, SDL_Color tint);
 
-// What DrawQuad does not handle: a target that is not 32-bit, a texture that is not RGBA32,
+// False for what DrawQuad does not handle: a target that is not 32-bit, a texture that is not RGBA32,
 // corners too far out for its fixed-point arithmetic.
 bool CanDraw(const SDL_Surface* target, const SDL_Surface* texture, const std::array<glm::vec2, 4>& corners);
 
