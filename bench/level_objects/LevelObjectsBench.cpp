@@ -77,7 +77,7 @@ void Print(const std::string& name, const Phase& p) {
     std::printf("%s_frame_ms: %.4f\n", name.c_str(), p.frameMs);
     std::printf("%s_frame_cpu_ms: %.4f\n", name.c_str(), p.cpuMs);
     std::printf("%s_bare_step_ms: %.4f\n", name.c_str(), p.bareMs);
-    if (p.drawCalls == 0) return;
+    if (p.drawCalls == 0 && p.quadsDrawn == 0) return;  // not drawn
     std::printf("%s_sdl_raster_ms: %.4f\n", name.c_str(), p.rasterMs);
     std::printf("%s_own_raster_ms: %.4f\n", name.c_str(), p.ownRasterMs);
     std::printf("%s_draw_calls: %.1f\n", name.c_str(), p.drawCalls);
