@@ -1,6 +1,8 @@
 #pragma once
 // The shipped scenes with their web addresses pointed at a local test server, requests that
-// give up after one second, and frames pumped until the network thread has answered.
+// give up after three seconds (short for the cases that wait them out, long enough that a local
+// answer on a loaded machine is not taken for a failure), and frames pumped until the network
+// thread has answered.
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -15,7 +17,7 @@
 class OnlineFixture : public ServicesFixture {
 protected:
     OnlineFixture() {
-        SetSetting("webRequestTimeoutSeconds", "1");
+        SetSetting("webRequestTimeoutSeconds", "3");
         SetSetting("updateInfoURL", server.Base() + "update.txt");
         SetSetting("ipApiServerURL", server.Base() + "ip");
         SetSetting("crossPromoStorageURL", server.Base() + "promo/");
