@@ -82,8 +82,7 @@ INSTANTIATE_TEST_SUITE_P(Levels, ParkourLevelsTest,
                                            LevelCase{3, {0.5f}, {1}},            // tossed under the roof; a full throw lands on it
                                            LevelCase{4, {1, 0.1}, {1}},          // let go of the rope, or hang on
                                            LevelCase{5, {1, 0.1}, {1}},          // the same with the swing
-                                           LevelCase{6, {1}, {0.9f}},            // ride the zipline or fall short
-                                           LevelCase{7, {0.55f}, {0}}),          // the blast lifts onto the ledge
+                                           LevelCase{6, {1}, {0.9f}}),           // ride the zipline or fall short
                          [](const auto& info) { return "ParkourLevel_" + std::to_string(info.param.level); });
 
 class LevelObjectsScenarioTest : public LevelPlayTest {};
@@ -118,14 +117,19 @@ TEST_F(LevelObjectsScenarioTest, TheZiplineCarriesTheFigureAcross) {
     EXPECT_TRUE(zipline.currentBlockAnchor) << "the ride started";
 }
 
-TEST_F(LevelObjectsScenarioTest, TheCratesGoOffInAChain) {
+// Level 7 is won only by the crates' blast (its kept input, LevelReplay.ParkourLevel_7): the
+// canopy over the ledge turns away every throw that does not come up from the crates under it.
+TEST_F(LevelObjectsScenarioTest, TheCratesGoOffInAChainAndAFullThrowMeetsTheCanopy) {
     Open(7);
     std::vector<engine::Ref<Tnt>> crates;
     for (Tnt* crate : engine::FindObjectsOfType<Tnt>()) crates.push_back(crate);
     ASSERT_EQ(crates.size(), 5u);
-    ASSERT_TRUE(Throw({0.55f}));
+    Throw({0.5f});
     RunUntil([] { return false; }, 1.5);
     for (auto& crate : crates) EXPECT_FALSE(crate) << "every crate exploded and is gone";
+    Open(7);
+    EXPECT_FALSE(Throw({1})) << "a full throw lands on the canopy";
+    EXPECT_EQ(engine::FindObjectsOfType<Tnt>().size(), 5u) << "and never reaches the crates";
 }
 
 // Levels 8 to 14: the inputs also aim on the pad, turn the figure in flight, or press the machine
