@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "tools/levelcheck/Attempt.h"
@@ -30,6 +31,8 @@ struct Searcher {
     bool killer = false;
     int attempts = 0;
     double simulated = 0;
+    // The grab frames of each plain charge after the current prefix: a let-go is timed from them.
+    std::map<int, std::vector<long>> plainGrabs;
 
     Outcome Run(const std::vector<Throw>& throws, const std::vector<long>& grabbedAt = {}) {
         Outcome o = Play(profile, buttons, throws, throws.empty() ? idleFrames : throwFrames, grabbedAt);
@@ -131,6 +134,7 @@ Found SearchThrow(Searcher& s, const std::vector<Throw>& prefix, const Outcome& 
     };
     // The plain charges first; the grab frames they saw time the let-go variations.
     std::vector<std::pair<int, std::vector<long>>> grabbed;
+    s.plainGrabs.clear();
     for (int hold : s.buttons.chargeHolds) {
         Throw t;
         t.hold = hold;
@@ -138,6 +142,7 @@ Found SearchThrow(Searcher& s, const std::vector<Throw>& prefix, const Outcome& 
         Outcome o = consider(t);
         if (o.won) return best;
         grabbed.push_back({hold, o.grabbedAt});
+        s.plainGrabs[hold] = o.grabbedAt;
     }
     for (auto& [hold, grabFrames] : grabbed) {
         grabs = grabFrames;
@@ -171,7 +176,7 @@ Found Search(Searcher& s) {
 }
 
 // The share of the charges (the grid and the winning one) that win with the winning pattern:
-// how wide the winning range is.
+// how wide the winning range is. A let-go is timed from each charge's own grab.
 double WinningShare(Searcher& s, const Found& f) {
     std::vector<int> tried = s.buttons.chargeHolds;
     if (std::find(tried.begin(), tried.end(), f.throws.back().hold) == tried.end()) tried.push_back(f.throws.back().hold);
@@ -179,7 +184,19 @@ double WinningShare(Searcher& s, const Found& f) {
     for (int hold : tried) {
         std::vector<Throw> throws = f.throws;
         throws.back().hold = hold;
-        wins += s.Run(throws, f.outcome.grabbedAt).won;
+        std::vector<long> grabs = f.outcome.grabbedAt;
+        if (throws.back().ungrabAfterGrab >= 0) {
+            auto known = s.plainGrabs.find(hold);
+            if (known != s.plainGrabs.end()) {
+                grabs = known->second;
+            } else {
+                std::vector<Throw> plain = throws;
+                plain.back() = Throw{};
+                plain.back().hold = hold;
+                grabs = s.Run(plain, f.outcome.grabbedAt).grabbedAt;
+            }
+        }
+        wins += s.Run(throws, grabs).won;
     }
     return static_cast<double>(wins) / static_cast<double>(tried.size());
 }
