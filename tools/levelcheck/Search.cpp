@@ -10,6 +10,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <tuple>
 
 #include "tools/levelcheck/Attempt.h"
 
@@ -201,6 +202,25 @@ double WinningShare(Searcher& s, const Found& f) {
     return static_cast<double>(wins) / static_cast<double>(tried.size());
 }
 
+// The pattern of a throw in words, without its charge.
+std::string PatternOf(const Throw& t) {
+    std::string words = Describe(t);
+    size_t space = words.find(' ', 5);
+    return space == std::string::npos ? "plain" : words.substr(space + 1);
+}
+
+// Of the search's patterns, the one that wins with the most charges, and that share.
+std::pair<double, std::string> WidestShare(Searcher& s, const Found& f) {
+    std::pair<double, std::string> widest{-1, ""};
+    for (const Throw& pattern : Patterns(f.throws.back().hold, s.buttons)) {
+        Found as = f;
+        as.throws.back() = pattern;
+        double share = WinningShare(s, as);
+        if (share > widest.first) widest = {share, PatternOf(pattern)};
+    }
+    return widest;
+}
+
 // Replays the script in a fresh game process from the profile; true when the level was won.
 bool ReplayInGame(const fs::path& game, const fs::path& file, const Profile& profile, long frames) {
     fs::path dir = fs::temp_directory_path() / ("levelcheck-" + std::to_string(getpid()));
@@ -248,7 +268,8 @@ std::string ProfileLevel(const std::string& scene) {
     return (killer ? "Killer_" : "Parkour_") + scene.substr(scene.find('_') + 1);
 }
 
-LevelReport CheckLevel(const std::string& scene, const fs::path& outDir, const fs::path& game, bool search) {
+LevelReport CheckLevel(const std::string& scene, const fs::path& outDir, const fs::path& game, bool search,
+                       bool widest) {
     auto start = std::chrono::steady_clock::now();
     LevelReport report;
     report.scene = scene;
@@ -278,6 +299,11 @@ LevelReport CheckLevel(const std::string& scene, const fs::path& outDir, const f
         report.summary = (killer ? "weapon " + std::to_string(s.profile.weapon) + ": " : std::string());
         for (size_t i = 0; i < found.throws.size(); ++i) report.summary += (i ? ", " : "") + Describe(found.throws[i]);
         report.winningShare = WinningShare(s, found);
+        report.widestShare = report.winningShare;
+        report.widest = PatternOf(found.throws.back());
+        int searched = s.attempts;  // the attempts stay those of the search
+        if (widest && found.throws.size() == 1) std::tie(report.widestShare, report.widest) = WidestShare(s, found);
+        s.attempts = searched;
         if (!game.empty() && !ReplayInGame(game, file, s.profile, frames))
             faults.push_back("the written input did not win when the game replayed it");
     } else if (!search) {
