@@ -78,7 +78,7 @@ TEST_P(ParkourLevelsTest, WonByOneInputAndLostByAnother) {
 
 INSTANTIATE_TEST_SUITE_P(Levels, ParkourLevelsTest,
                          ::testing::Values(LevelCase{1, {1}, {0.5f}},            // the ramp carries a full throw
-                                           LevelCase{2, {1}, {0.5f}},            // a low flight meets the saws
+                                           LevelCase{2, {0.7f}, {0.5f}},         // a low flight meets the saws (a full one overshoots)
                                            LevelCase{3, {0.5f}, {1}},            // tossed under the roof; a full throw lands on it
                                            LevelCase{4, {1, 0.1}, {1}},          // let go of the rope, or hang on
                                            LevelCase{5, {1, 0.1}, {1}},          // the same with the swing
