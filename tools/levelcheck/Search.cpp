@@ -149,7 +149,7 @@ Found SearchThrow(Searcher& s, const std::vector<Throw>& prefix, const Outcome& 
         grabs.clear();
         Outcome o = consider(t);
         s.plainGrabs[hold] = o.grabbedAt;
-        s.plainLaunch[hold] = o.launchedAfterRelease.back();
+        s.plainLaunch[hold] = o.launchedAfterRelease.empty() ? 0 : o.launchedAfterRelease.back();
         if (o.won) return best;
         grabbed.push_back({hold, o.grabbedAt});
     }
@@ -210,7 +210,7 @@ void PlainTiming(Searcher& s, const Found& f, int hold) {
     plain.back().hold = hold;
     Outcome o = s.Run(plain, f.outcome.grabbedAt);
     s.plainGrabs[hold] = o.grabbedAt;
-    s.plainLaunch[hold] = o.launchedAfterRelease.back();
+    s.plainLaunch[hold] = o.launchedAfterRelease.empty() ? 0 : o.launchedAfterRelease.back();
 }
 
 // The share of the charges (the grid and the winning one) that win with the winning pattern:
