@@ -79,7 +79,6 @@ TEST_P(ParkourLevelsTest, WonByOneInputAndLostByAnother) {
 INSTANTIATE_TEST_SUITE_P(Levels, ParkourLevelsTest,
                          ::testing::Values(LevelCase{1, {1}, {0.5f}},            // the ramp carries a full throw
                                            LevelCase{2, {0.7f}, {0.5f}},         // a low flight meets the saws (a full one overshoots)
-                                           LevelCase{3, {0.5f}, {1}},            // tossed under the roof; a full throw lands on it
                                            LevelCase{4, {1, 0.1}, {1}},          // let go of the rope, or hang on
                                            LevelCase{5, {1, 0.1}, {1}},          // the same with the swing
                                            LevelCase{6, {1}, {0.9f}}),           // ride the zipline or fall short
@@ -137,6 +136,14 @@ TEST_F(LevelObjectsScenarioTest, TheZiplineCarriesTheFigureAcross) {
     ASSERT_TRUE(Throw({1}));
     EXPECT_TRUE(Ragdoll().isGrabbing()) << "the finish is reached hanging from the handle";
     EXPECT_TRUE(zipline.currentBlockAnchor) << "the ride started";
+}
+
+// Level 3 is won only through the spring (its kept input, LevelReplay.ParkourLevel_3): the roof
+// reaches back over the spring, so no falling throw gets between it and the wall.
+TEST_F(LevelObjectsScenarioTest, AFullThrowLandsOnLevel3sRoof) {
+    Open(3);
+    EXPECT_FALSE(Throw({1}));
+    EXPECT_GT(Ragdoll().limbs.front()->transform().Position().y, 4.5f) << "on the roof, not under it";
 }
 
 // Level 7 is won only by the crates' blast (its kept input, LevelReplay.ParkourLevel_7): the
