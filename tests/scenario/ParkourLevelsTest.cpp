@@ -78,12 +78,10 @@ TEST_P(ParkourLevelsTest, WonByOneInputAndLostByAnother) {
 
 INSTANTIATE_TEST_SUITE_P(Levels, ParkourLevelsTest,
                          ::testing::Values(LevelCase{1, {1}, {0.5f}},            // the ramp carries a full throw
-                                           LevelCase{2, {1}, {0.5f}},            // a low flight meets the saws
-                                           LevelCase{3, {0.5f}, {1}},            // tossed under the roof; a full throw lands on it
+                                           LevelCase{2, {0.7f}, {0.5f}},         // a low flight meets the saws (a full one overshoots)
                                            LevelCase{4, {1, 0.1}, {1}},          // let go of the rope, or hang on
                                            LevelCase{5, {1, 0.1}, {1}},          // the same with the swing
-                                           LevelCase{6, {1}, {0.9f}},            // ride the zipline or fall short
-                                           LevelCase{7, {0.55f}, {0}}),          // the blast lifts onto the ledge
+                                           LevelCase{6, {1}, {0.9f}}),           // ride the zipline or fall short
                          [](const auto& info) { return "ParkourLevel_" + std::to_string(info.param.level); });
 
 class LevelObjectsScenarioTest : public LevelPlayTest {
@@ -140,14 +138,27 @@ TEST_F(LevelObjectsScenarioTest, TheZiplineCarriesTheFigureAcross) {
     EXPECT_TRUE(zipline.currentBlockAnchor) << "the ride started";
 }
 
-TEST_F(LevelObjectsScenarioTest, TheCratesGoOffInAChain) {
+// Level 3 is won only through the spring (its kept input, LevelReplay.ParkourLevel_3): the roof
+// reaches back over the spring, so no falling throw gets between it and the wall.
+TEST_F(LevelObjectsScenarioTest, AFullThrowLandsOnLevel3sRoof) {
+    Open(3);
+    EXPECT_FALSE(Throw({1}));
+    EXPECT_GT(Ragdoll().limbs.front()->transform().Position().y, 4.5f) << "on the roof, not under it";
+}
+
+// Level 7 is won only by the crates' blast (its kept input, LevelReplay.ParkourLevel_7): the
+// canopy over the ledge turns away every throw that does not come up from the crates under it.
+TEST_F(LevelObjectsScenarioTest, TheCratesGoOffInAChainAndAFullThrowMeetsTheCanopy) {
     Open(7);
     std::vector<engine::Ref<Tnt>> crates;
     for (Tnt* crate : engine::FindObjectsOfType<Tnt>()) crates.push_back(crate);
     ASSERT_EQ(crates.size(), 5u);
-    ASSERT_TRUE(Throw({0.55f}));
+    Throw({0.5f});
     RunUntil([] { return false; }, 1.5);
     for (auto& crate : crates) EXPECT_FALSE(crate) << "every crate exploded and is gone";
+    Open(7);
+    EXPECT_FALSE(Throw({1})) << "a full throw lands on the canopy";
+    EXPECT_EQ(engine::FindObjectsOfType<Tnt>().size(), 5u) << "and never reaches the crates";
 }
 
 // Levels 8 to 14: the inputs also aim on the pad, turn the figure in flight, or press the machine

@@ -21,6 +21,7 @@
 #include "game/level_objects/Finish.h"
 #include "game/ragdoll/PlayerController.h"
 #include "game/ragdoll/SARActor.h"
+#include "game/ragdoll/StickmanLaunchPad.h"
 #include "game/services/ads/LocalAdNetwork.h"
 #include "game/services/ads/MediationAdsManager.h"
 #include "game/ui/GameCanvas.h"
@@ -54,6 +55,8 @@ public:
         engine::Preferences::SetInt("adsConsent", 2);  // answered: the consent form would cover the level
         engine::Preferences::SetInt("currentWeaponID", profile.weapon);
         engine::Preferences::SetString("currentLevel", profile.currentLevel);
+        for (size_t slot = 0; slot < profile.stunts.size(); ++slot)
+            engine::Preferences::SetString("inventory_" + std::to_string(slot), profile.stunts[slot]);
         engine::Random::Seed(gameSeed);
         RegisterAllComponents();
         // Each session starts as a fresh process of the game does.
@@ -183,6 +186,8 @@ bool Grabbing() {
            PlayerController::instance->stickmanPhysics->isGrabbing();
 }
 
+bool Launched() { return StickmanLaunchPad::instance && StickmanLaunchPad::instance->state == LaunchPadState::launched; }
+
 // The advert card on screen, when one is up; null otherwise.
 LocalAdNetwork* AdvertUp() {
     auto* ads = engine::FindObjectOfType<LocalAdNetwork>();
@@ -232,8 +237,11 @@ std::vector<int> ChargeHolds(const StartButton& button) {
 }  // namespace
 
 std::string Profile::Json() const {
+    std::string strings = "\"currentLevel\": " + JsonString(currentLevel);
+    for (size_t slot = 0; slot < stunts.size(); ++slot)
+        strings += ", " + JsonString("inventory_" + std::to_string(slot)) + ": " + JsonString(stunts[slot]);
     return "{\"ints\": {\"adsConsent\": 2, \"currentWeaponID\": " + std::to_string(weapon) +
-           "}, \"floats\": {}, \"strings\": {\"currentLevel\": " + JsonString(currentLevel) + "}}";
+           "}, \"floats\": {}, \"strings\": {" + strings + "}}";
 }
 
 Buttons ProbeButtons(const Profile& profile) {
@@ -283,13 +291,15 @@ Outcome Play(const Profile& profile, const Buttons& buttons, const std::vector<T
         long grab = i < grabbedAt.size() ? grabbedAt[i] : 0;
         session.systems.input->SetScript(ScriptOf(ThrowEvents(throws[i], buttons, begin, grab)));
         long release = begin + throws[i].hold;
-        long grabbed = 0;
+        long grabbed = 0, launched = 0;
         while (!out.won && session.frame < release + throwFrames) {
             step();
             if (!grabbed && Grabbing()) grabbed = session.frame;
+            if (!launched && Launched()) launched = session.frame - release;
             if (session.frame > release + 60 && AtRest()) break;
         }
         out.grabbedAt.push_back(grabbed);
+        out.launchedAfterRelease.push_back(launched);
     }
     out.killed = enemies < 0 ? 0 : enemies - EnemiesLeft();
     out.frames = session.frame;

@@ -30,11 +30,13 @@ struct Buttons {
     std::vector<int> chargeHolds;
 };
 
-// A fresh profile with these values: consent answered, the level to play, the weapon.
+// A fresh profile with these values: consent answered, the level to play, the weapon, and the
+// stunts in the hotkey slots.
 struct Profile {
     std::string scene;
     std::string currentLevel;  // "Parkour_3"
     int weapon = 0;
+    std::vector<std::string> stunts;  // inventory slot i holds stunts[i]
     std::string Json() const;
 };
 
@@ -45,6 +47,7 @@ struct Outcome {
     int killed = 0;             // killer: enemies dead at the end
     float closest = 1e9f;       // parkour: the figure's nearest approach to the finish
     std::vector<long> grabbedAt;  // the frame each throw first grabbed something, 0: never
+    std::vector<long> launchedAfterRelease;  // frames from each throw's release to its launch, 0: never
     std::string script;         // the input script that was played
 };
 

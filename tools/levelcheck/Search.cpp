@@ -8,7 +8,9 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <sstream>
+#include <tuple>
 
 #include "tools/levelcheck/Attempt.h"
 
@@ -23,6 +25,8 @@ constexpr long throwFrames = 12 * 60;   // a throw is over 12 s after the releas
 constexpr long idleFrames = 20 * 60;    // the run without input
 constexpr int maxThrows = 4;            // killer levels: throws with resets in place between them
 constexpr int weapons = 3;              // killer levels: fists, then the first weapons of the shop
+// The hotkeys of a player past the guided first level: the free stunt and the one bought there.
+const std::vector<std::string> playerStunts = {"star", "frontflip"};
 
 struct Searcher {
     Profile profile;
@@ -30,6 +34,9 @@ struct Searcher {
     bool killer = false;
     int attempts = 0;
     double simulated = 0;
+    // The grab frames of each plain charge after the current prefix: a let-go is timed from them.
+    std::map<int, std::vector<long>> plainGrabs;
+    std::map<int, long> plainLaunch;  // and the frames from their release to the launch
 
     Outcome Run(const std::vector<Throw>& throws, const std::vector<long>& grabbedAt = {}) {
         Outcome o = Play(profile, buttons, throws, throws.empty() ? idleFrames : throwFrames, grabbedAt);
@@ -39,9 +46,12 @@ struct Searcher {
     }
 };
 
+constexpr int stuntAfterLaunch = 30;  // a stunt tap this many frames into the flight
+
 // Variations of a throw of that charge: the pad throwing by itself first, then force jumps,
-// rotations in flight, a let-go after a grab and the stunts the hotkeys hold.
-std::vector<Throw> Patterns(int hold, const Buttons& buttons) {
+// rotations in flight, a let-go after a grab and the stunts the hotkeys hold (tapped in flight
+// when the launch is known: `launchAfterRelease` frames after the release).
+std::vector<Throw> Patterns(int hold, const Buttons& buttons, long launchAfterRelease) {
     std::vector<Throw> out;
     Throw plain;
     plain.hold = hold;
@@ -64,11 +74,11 @@ std::vector<Throw> Patterns(int hold, const Buttons& buttons) {
         t.ungrabAfterGrab = let;
         out.push_back(t);
     }
-    for (size_t slot = 0; slot < buttons.stuntFilled.size(); ++slot) {
+    for (size_t slot = 0; slot < buttons.stuntFilled.size() && launchAfterRelease > 0; ++slot) {
         if (!buttons.stuntFilled[slot]) continue;
         Throw t = plain;
         t.stuntSlot = static_cast<int>(slot);
-        t.stuntAfter = 70;
+        t.stuntAfter = static_cast<int>(launchAfterRelease) + stuntAfterLaunch;
         out.push_back(t);
     }
     return out;
@@ -131,18 +141,22 @@ Found SearchThrow(Searcher& s, const std::vector<Throw>& prefix, const Outcome& 
     };
     // The plain charges first; the grab frames they saw time the let-go variations.
     std::vector<std::pair<int, std::vector<long>>> grabbed;
+    s.plainGrabs.clear();
+    s.plainLaunch.clear();
     for (int hold : s.buttons.chargeHolds) {
         Throw t;
         t.hold = hold;
         grabs.clear();
         Outcome o = consider(t);
+        s.plainGrabs[hold] = o.grabbedAt;
+        s.plainLaunch[hold] = o.launchedAfterRelease.empty() ? 0 : o.launchedAfterRelease.back();
         if (o.won) return best;
         grabbed.push_back({hold, o.grabbedAt});
     }
     if (chargesOnly) return best;
     for (auto& [hold, grabFrames] : grabbed) {
         grabs = grabFrames;
-        std::vector<Throw> patterns = Patterns(hold, s.buttons);
+        std::vector<Throw> patterns = Patterns(hold, s.buttons, s.plainLaunch[hold]);
         for (size_t i = 1; i < patterns.size(); ++i) {
             if (patterns[i].ungrabAfterGrab >= 0 && (grabs.size() <= prefix.size() || grabs[prefix.size()] == 0)) continue;
             if (consider(patterns[i]).won) return best;
@@ -187,18 +201,62 @@ Found Search(Searcher& s) {
     return found;
 }
 
+// The grab frames and the launch of a plain throw of that charge after the winning throws'
+// prefix, from the search or played now.
+void PlainTiming(Searcher& s, const Found& f, int hold) {
+    if (s.plainGrabs.count(hold)) return;
+    std::vector<Throw> plain = f.throws;
+    plain.back() = Throw{};
+    plain.back().hold = hold;
+    Outcome o = s.Run(plain, f.outcome.grabbedAt);
+    s.plainGrabs[hold] = o.grabbedAt;
+    s.plainLaunch[hold] = o.launchedAfterRelease.empty() ? 0 : o.launchedAfterRelease.back();
+}
+
 // The share of the charges (the grid and the winning one) that win with the winning pattern:
-// how wide the winning range is.
+// how wide the winning range is. A let-go is timed from each charge's own grab, a stunt tap from
+// its own launch.
 double WinningShare(Searcher& s, const Found& f) {
     std::vector<int> tried = s.buttons.chargeHolds;
-    if (std::find(tried.begin(), tried.end(), f.throws.back().hold) == tried.end()) tried.push_back(f.throws.back().hold);
+    const Throw& winning = f.throws.back();
+    if (std::find(tried.begin(), tried.end(), winning.hold) == tried.end()) tried.push_back(winning.hold);
+    bool timed = winning.ungrabAfterGrab >= 0 || winning.stuntSlot >= 0;
+    if (timed) PlainTiming(s, f, winning.hold);
     int wins = 0;
     for (int hold : tried) {
         std::vector<Throw> throws = f.throws;
-        throws.back().hold = hold;
-        wins += s.Run(throws, f.outcome.grabbedAt).won;
+        Throw& last = throws.back();
+        last.hold = hold;
+        std::vector<long> grabs = f.outcome.grabbedAt;
+        if (timed) {
+            PlainTiming(s, f, hold);
+            grabs = s.plainGrabs[hold];
+            last.stuntAfter += static_cast<int>(s.plainLaunch[hold] - s.plainLaunch[winning.hold]);
+        }
+        wins += s.Run(throws, grabs).won;
     }
     return static_cast<double>(wins) / static_cast<double>(tried.size());
+}
+
+// The pattern of a throw in words, without its charge.
+std::string PatternOf(const Throw& t) {
+    std::string words = Describe(t);
+    size_t space = words.find(' ', 5);
+    return space == std::string::npos ? "plain" : words.substr(space + 1);
+}
+
+// Of the search's patterns, the one that wins with the most charges, and that share.
+std::pair<double, std::string> WidestShare(Searcher& s, const Found& f) {
+    std::pair<double, std::string> widest{-1, ""};
+    int hold = f.throws.back().hold;
+    PlainTiming(s, f, hold);
+    for (const Throw& pattern : Patterns(hold, s.buttons, s.plainLaunch[hold])) {
+        Found as = f;
+        as.throws.back() = pattern;
+        double share = WinningShare(s, as);
+        if (share > widest.first) widest = {share, PatternOf(pattern)};
+    }
+    return widest;
 }
 
 // Replays the script in a fresh game process from the profile; true when the level was won.
@@ -248,14 +306,15 @@ std::string ProfileLevel(const std::string& scene) {
     return (killer ? "Killer_" : "Parkour_") + scene.substr(scene.find('_') + 1);
 }
 
-LevelReport CheckLevel(const std::string& scene, const fs::path& outDir, const fs::path& game, bool search) {
+LevelReport CheckLevel(const std::string& scene, const fs::path& outDir, const fs::path& game, bool search,
+                       bool widest) {
     auto start = std::chrono::steady_clock::now();
     LevelReport report;
     report.scene = scene;
     bool killer = scene.rfind("KillerLevel_", 0) == 0;
     Searcher s;
     s.killer = killer;
-    s.profile = {scene, ProfileLevel(scene), 0};
+    s.profile = {scene, ProfileLevel(scene), 0, playerStunts};
     s.buttons = ProbeButtons(s.profile);
 
     std::vector<std::string> faults;
@@ -278,6 +337,11 @@ LevelReport CheckLevel(const std::string& scene, const fs::path& outDir, const f
         report.summary = (killer ? "weapon " + std::to_string(s.profile.weapon) + ": " : std::string());
         for (size_t i = 0; i < found.throws.size(); ++i) report.summary += (i ? ", " : "") + Describe(found.throws[i]);
         report.winningShare = WinningShare(s, found);
+        report.widestShare = report.winningShare;
+        report.widest = PatternOf(found.throws.back());
+        int searched = s.attempts;  // the attempts stay those of the search
+        if (widest && found.throws.size() == 1) std::tie(report.widestShare, report.widest) = WidestShare(s, found);
+        s.attempts = searched;
         if (!game.empty() && !ReplayInGame(game, file, s.profile, frames))
             faults.push_back("the written input did not win when the game replayed it");
     } else if (!search) {

@@ -12,6 +12,8 @@ struct LevelReport {
     double simulatedSeconds = 0;
     double wallSeconds = 0;
     double winningShare = 0;  // of the charges tried with the winning pattern, the share that wins
+    double widestShare = 0;   // the same for the pattern that wins the most charges (asked for, one throw)
+    std::string widest;       // that pattern in words
     std::string summary;      // the winning input in words
     std::string file;         // the winning input script
     std::string fault;        // empty when the level is sound
@@ -22,8 +24,9 @@ std::string ProfileLevel(const std::string& scene);
 
 // Plays the level: checks that no input and the weakest throw do not win, searches a winning
 // input (unless told not to search), writes it to `outDir`/SCENE.input and, given the game
-// executable, replays it there.
+// executable, replays it there. With `widest`, a level won in one throw also has every pattern
+// of the search tried over all charges, for the widest winning range a player could use.
 LevelReport CheckLevel(const std::string& scene, const std::filesystem::path& outDir, const std::filesystem::path& game,
-                       bool search = true);
+                       bool search = true, bool widest = false);
 
 }  // namespace levelcheck

@@ -4,7 +4,8 @@
 // at all, or with the weakest possible throw. Levels are played in parallel worker processes
 // (the game keeps its state in process-wide singletons, so threads could not share them).
 //
-//   levelcheck [-j N] [--out DIR] [--game PATH] [--no-verify] [--checks-only] [LEVEL...]
+//   levelcheck [-j N] [--out DIR] [--game PATH] [--no-verify] [--checks-only] [--widest] [LEVEL...]
+//   (--widest: the table also shows the widest winning range of any one pattern of the search)
 //   levelcheck --replay FILE
 #include <sys/wait.h>
 #include <unistd.h>
@@ -35,6 +36,7 @@ struct Options {
     fs::path game;
     bool verify = true;
     bool search = true;  // false: only the checks that a level does not win itself
+    bool widest = false;  // also the widest winning range of any pattern (one-throw levels)
     std::string replay;  // a written input to play in-process, with the log
     std::vector<std::string> levels;
     std::string error;
@@ -59,6 +61,8 @@ Options Parse(int argc, char** argv) {
         } else if (a == "--replay") {
             if (const char* v = value()) o.replay = v;
             else o.error = "--replay needs an input file";
+        } else if (a == "--widest") {
+            o.widest = true;
         } else if (a == "--checks-only") {
             o.search = false;
         } else if (a == "--no-verify") {
@@ -80,7 +84,8 @@ bool IsLevel(const std::string& scene) {
 std::string Row(const LevelReport& r) {
     std::ostringstream s;
     s << r.scene << '\t' << (r.won ? "yes" : "no") << '\t' << r.attempts << '\t' << r.simulatedSeconds << '\t'
-      << r.wallSeconds << '\t' << r.winningShare << '\t' << r.summary << '\t' << r.file << '\t' << r.fault << '\n';
+      << r.wallSeconds << '\t' << r.winningShare << '\t' << r.summary << '\t' << r.file << '\t' << r.fault << '\t'
+      << r.widestShare << '\t' << r.widest << '\n';
     return s.str();
 }
 
@@ -88,7 +93,7 @@ LevelReport ReadRow(const std::string& line) {
     std::vector<std::string> f;
     std::stringstream s(line.substr(0, line.find('\n')));
     for (std::string field; std::getline(s, field, '\t');) f.push_back(field);
-    f.resize(9);
+    f.resize(11);
     LevelReport r;
     r.scene = f[0];
     r.won = f[1] == "yes";
@@ -99,6 +104,8 @@ LevelReport ReadRow(const std::string& line) {
     r.summary = f[6];
     r.file = f[7];
     r.fault = f[8];
+    r.widestShare = std::atof(f[9].c_str());
+    r.widest = f[10];
     return r;
 }
 
@@ -117,7 +124,7 @@ Worker Spawn(const std::string& scene, const Options& o) {
     if (pid == 0) {
         close(fds[0]);
         engine::Log::SetEchoToStderr(false);
-        LevelReport r = CheckLevel(scene, o.out, o.verify ? o.game : fs::path(), o.search);
+        LevelReport r = CheckLevel(scene, o.out, o.verify ? o.game : fs::path(), o.search, o.widest);
         std::string row = Row(r);
         ssize_t ignored = write(fds[1], row.data(), row.size());
         (void)ignored;
@@ -178,7 +185,7 @@ int ReplayFile(const fs::path& file) {
 int main(int argc, char** argv) {
     Options o = Parse(argc, argv);
     if (!o.error.empty()) {
-        std::fprintf(stderr, "%s\nusage: levelcheck [-j N] [--out DIR] [--game PATH] [--no-verify] [--checks-only] [LEVEL...]\n"
+        std::fprintf(stderr, "%s\nusage: levelcheck [-j N] [--out DIR] [--game PATH] [--no-verify] [--checks-only] [--widest] [LEVEL...]\n"
                      "       levelcheck --replay FILE\n",
                      o.error.c_str());
         return 2;
@@ -207,14 +214,16 @@ int main(int argc, char** argv) {
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
     std::printf("%-16s %-4s %8s %9s %7s %7s  %s\n", "level", "won", "attempts", "sim s", "wall s", "range",
-                "winning input");
+                o.widest ? "widest (pattern)       winning input" : "winning input");
     double simulated = 0;
     int failures = 0;
     for (const std::string& scene : o.levels) {
         const LevelReport& r = reports[scene];
         simulated += r.simulatedSeconds;
-        std::printf("%-16s %-4s %8d %9.1f %7.2f %6.0f%%  %s %s\n", r.scene.c_str(), r.won ? "yes" : "no", r.attempts,
-                    r.simulatedSeconds, r.wallSeconds, 100 * r.winningShare, r.summary.c_str(), r.file.c_str());
+        std::printf("%-16s %-4s %8d %9.1f %7.2f %6.0f%%  ", r.scene.c_str(), r.won ? "yes" : "no", r.attempts,
+                    r.simulatedSeconds, r.wallSeconds, 100 * r.winningShare);
+        if (o.widest) std::printf("%5.0f%% %-15s ", 100 * r.widestShare, ("(" + r.widest + ")").c_str());
+        std::printf("%s %s\n", r.summary.c_str(), r.file.c_str());
         if (!r.fault.empty()) {
             std::printf("%-16s FAULT: %s\n", "", r.fault.c_str());
             ++failures;
