@@ -46,6 +46,12 @@ void SARActor::OnCreate() {
         limbsStartInfo.clear();
         for (auto& limb : limbs) limbsStartInfo.push_back(limb ? TransformInfo(limb->transform()) : TransformInfo());
     }
+    for (auto& limb : limbs) {
+        LimbPhysicsInfo info;
+        if (engine::Rigidbody* body = limb ? limb->rb() : nullptr)
+            info = {body->drag, body->angularDrag, body->maxAngularVelocity, limb->hj() ? limb->hj()->spring : engine::JointSpring{}};
+        limbsStartPhysics.push_back(info);
+    }
 }
 
 void SARActor::jfs(JointsFrequencyState value) {
@@ -164,10 +170,23 @@ void SARActor::LevelReset() {
     for (size_t i = 0; i < limbs.size(); ++i) {
         SARLimb* limb = limbs[i].get();
         if (!limb) continue;
-        if (limb->rb()) limb->rb()->isKinematic = true;
+        if (engine::Rigidbody* body = limb->rb()) {
+            body->isKinematic = true;
+            if (i < limbsStartPhysics.size()) {
+                const LimbPhysicsInfo& start = limbsStartPhysics[i];
+                body->drag = start.drag;
+                body->angularDrag = start.angularDrag;
+                body->maxAngularVelocity = start.maxAngularVelocity;
+                if (limb->hj()) limb->hj()->spring = start.spring;
+            }
+        }
         if (i < limbsStartInfo.size()) limbsStartInfo[i].Apply(limb->transform());
+        // Switched off while it lay on the ground, the limb gets no contact end: without this
+        // the next throw would count as grounded from its first frame and be held back.
+        limb->isTouchingGround = false;
         if (limb->limbSpriteRenderer) limb->limbSpriteRenderer->color = limb->normalColor;
     }
+    isGrounded = false;
     sceneObject().SetActive(false);
 }
 

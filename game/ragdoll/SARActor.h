@@ -9,6 +9,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/Registry.h"
+#include "engine/physics/HingeJoint.h"
 #include "engine/physics/LayerMask.h"
 #include "game/core/ILevelResetable.h"
 #include "game/ragdoll/GrabLimb.h"
@@ -66,6 +67,14 @@ public:
     float ground_0TimeAmount = 0, ground_1TimeAmount = 0, ground_2TimeAmount = 0;
     std::vector<engine::Ref<engine::SceneObject>> outfitLimbs;
     std::vector<TransformInfo> limbsStartInfo;
+    // The limbs' authored damping, spin limit and joint spring: the flight changes them (the
+    // grounded orientation torque, the animated stiffness), and a throw after the level reset
+    // must fly as a fresh one does.
+    struct LimbPhysicsInfo {
+        float drag = 0, angularDrag = 0, maxAngularVelocity = 0;
+        engine::JointSpring spring;
+    };
+    std::vector<LimbPhysicsInfo> limbsStartPhysics;
 
     // Grabbing and impacts.
     bool useAutoGrab = true;

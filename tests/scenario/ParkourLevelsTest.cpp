@@ -86,7 +86,17 @@ INSTANTIATE_TEST_SUITE_P(Levels, ParkourLevelsTest,
                                            LevelCase{7, {0.55f}, {0}}),          // the blast lifts onto the ledge
                          [](const auto& info) { return "ParkourLevel_" + std::to_string(info.param.level); });
 
-class LevelObjectsScenarioTest : public LevelPlayTest {};
+class LevelObjectsScenarioTest : public LevelPlayTest {
+protected:
+    // The highest point the figure's first limb reaches in the 3 s after a full throw.
+    float PeakOfAFullThrow() {
+        GameCanvas::instance->GetStartButtonPress(1);
+        RunUntil([] { return StickmanLaunchPad::instance->state == LaunchPadState::launched; }, 12);
+        float peak = -1e9f;
+        RunUntil([&] { return peak = std::max(peak, Ragdoll().limbs.front()->transform().Position().y), false; }, 3);
+        return peak;
+    }
+};
 
 TEST_F(LevelObjectsScenarioTest, TheRopeIsGrabbedIntoMotionAndLetGo) {
     Open(4);
@@ -108,6 +118,18 @@ TEST_F(LevelObjectsScenarioTest, TheRopeIsGrabbedIntoMotionAndLetGo) {
     engine.Frame(frame);
     EXPECT_FALSE(rope.activated);
     EXPECT_TRUE(rope.ropePieces.front()->isKinematic);
+}
+
+TEST_F(LevelObjectsScenarioTest, AThrowAfterTheResetInPlaceFliesAsHighAsAFreshOne) {
+    OpenSeeded(12);
+    float fresh = PeakOfAFullThrow();
+    RunUntil([] { return false; }, 9);
+    Level().RestartLevel();
+    RunUntil([] { return false; }, 1);
+    float again = PeakOfAFullThrow();
+    // A fresh throw started a frame later peaks at 10.9 (the physics step falls elsewhere in the
+    // frame); the limbs' stale ground contact held the throw after the reset down to 8.7.
+    EXPECT_NEAR(again, fresh, 0.6f) << "the reset in place left something of the first throw behind";
 }
 
 TEST_F(LevelObjectsScenarioTest, TheZiplineCarriesTheFigureAcross) {
@@ -209,8 +231,8 @@ INSTANTIATE_TEST_SUITE_P(
         FlightCase{10, {1}, false, "hanging on to the rope"},
         FlightCase{11, {0.65f, 0, 0, -1, -1, 1, 1}, true, "turned in flight, the figure slips under the saws"},
         FlightCase{11, {0.65f}, false, "the same throw unturned meets the saws"},
-        FlightCase{12, {0.9f, 0, 0, -1, 0, 0, 0, 0.45f}, true, "the first throw presses the button, the second gets in"},
-        FlightCase{12, {0.9f}, false, "the crate gate stays shut without the button"},
+        FlightCase{12, {0.7f, 0, 0, -1, 0, 0, 0, 0.45f}, true, "the first throw presses the button, the second gets in"},
+        FlightCase{12, {0.7f}, false, "the crate gate stays shut without the button"},
         FlightCase{13, {1, 0, 0, 0.1}, true, "ramp, rope, zipline"},
         FlightCase{13, {1}, false, "hanging on to the rope"},
         FlightCase{14, {0.95f, 0, 0, -1, +1, 0.5, 1}, true, "turned flat into the slot"},

@@ -117,8 +117,8 @@ struct Found {
 };
 
 // The best next throw after `prefix`: a grid of charges and patterns, then refinement around
-// the best ones. Stops at the first win.
-Found SearchThrow(Searcher& s, const std::vector<Throw>& prefix, const Outcome& before) {
+// the best ones (only the charges when `chargesOnly`). Stops at the first win.
+Found SearchThrow(Searcher& s, const std::vector<Throw>& prefix, const Outcome& before, bool chargesOnly = false) {
     Found best;
     best.outcome = before;
     std::vector<long> grabs;
@@ -139,6 +139,7 @@ Found SearchThrow(Searcher& s, const std::vector<Throw>& prefix, const Outcome& 
         if (o.won) return best;
         grabbed.push_back({hold, o.grabbedAt});
     }
+    if (chargesOnly) return best;
     for (auto& [hold, grabFrames] : grabbed) {
         grabs = grabFrames;
         std::vector<Throw> patterns = Patterns(hold, s.buttons);
@@ -157,7 +158,22 @@ Found SearchThrow(Searcher& s, const std::vector<Throw>& prefix, const Outcome& 
     return best;
 }
 
-// Throws one after another (killer levels keep their dead between resets in place).
+// A parkour level whose way is opened by a first throw (a machine button stays pressed through
+// the reset in place): each charge as that first throw, then each charge after the reset.
+Found SearchOpeningThrow(Searcher& s, const Found& oneThrow) {
+    Found best = oneThrow;
+    for (int hold : s.buttons.chargeHolds) {
+        Throw first;
+        first.hold = hold;
+        Found next = SearchThrow(s, {first}, Outcome{}, true);
+        if (next.won) return next;
+        if (Better(next.outcome, best.outcome)) best = next;
+    }
+    return best;
+}
+
+// Throws one after another (killer levels keep their dead between resets in place; a parkour
+// level gets a second throw only when one throw cannot win it).
 Found Search(Searcher& s) {
     Found found;
     Outcome none;
@@ -167,6 +183,7 @@ Found Search(Searcher& s) {
         if (progress || found.throws.empty()) found = next;  // the best try is reported when none wins
         if (next.won || !progress || !s.killer) break;
     }
+    if (!s.killer && !found.won) found = SearchOpeningThrow(s, found);
     return found;
 }
 
