@@ -8,6 +8,7 @@ namespace engine {
 namespace {
 
 Engine* current = nullptr;
+uint64_t enginesMade = 0;
 constexpr double stepEpsilon = 1e-7;
 
 void CollectObjects(SceneObject& object, std::vector<Ref<SceneObject>>& out) {
@@ -26,6 +27,7 @@ std::vector<Ref<Component>> ComponentsOf(const SceneObject& object) {
 Engine::Engine() : activeScene(std::make_unique<Scene>()), persistentScene(std::make_unique<Scene>()) {
     if (current) Log::Error("A second engine was created while one is running");
     current = this;
+    run = ++enginesMade;
     persistentScene->name = "DontDestroyOnLoad";
 }
 
@@ -39,6 +41,7 @@ Engine::~Engine() {
 
 Engine& Engine::Current() { return *current; }
 Engine* Engine::CurrentOrNull() { return current; }
+uint64_t Engine::CurrentRun() { return current ? current->run : 0; }
 
 void Engine::Frame(double realDelta) {
     clock.frameCount++;

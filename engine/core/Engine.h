@@ -1,6 +1,7 @@
 #pragma once
 // The runtime: scenes and their objects, the frame loop in its fixed order, clocks,
 // routines, deferred destruction and scene loading.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -25,6 +26,9 @@ public:
 
     static Engine& Current();
     static Engine* CurrentOrNull();
+    // The number of the running engine, counted from 1 in this process (0: none runs). State
+    // kept for one run of the game (a process-wide service) can tell a later engine by it.
+    static uint64_t CurrentRun();
 
     // One whole frame lasting realDelta seconds of real time.
     void Frame(double realDelta);
@@ -152,6 +156,7 @@ private:
     };
     std::optional<PendingLoad> pendingLoad;
     SceneFactory sceneFactory;
+    uint64_t run = 0;
     bool quitRequested = false;
     bool quitDelivered = false;
     bool scenePaused = false;

@@ -44,8 +44,12 @@ void CollectRenderers(const SceneObject& object, std::vector<CanvasRenderer*>& o
 
 }  // namespace
 
-EventSystem::EventSystem(RenderSystem* drawOn) {
+EventSystem::EventSystem(RenderSystem* drawOn) : draws(drawOn != nullptr) {
     if (drawOn) drawOn->AddScreenDrawer(DrawCanvases);
+}
+
+EventSystem::~EventSystem() {
+    if (draws) Canvas::SetWorldToScreen(glm::mat3(1));
 }
 
 EventSystem* EventSystem::Current() {

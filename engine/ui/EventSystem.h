@@ -31,6 +31,9 @@ public:
     EventSystem() = default;
     // Also draws the canvases on that render system, as one of its screen drawers.
     explicit EventSystem(RenderSystem* drawOn);
+    // The mapping its drawing gave world-space canvases goes with it: a later engine's
+    // canvases start with none.
+    ~EventSystem() override;
 
     // The running engine's event system, or null.
     static EventSystem* Current();
@@ -61,6 +64,7 @@ private:
 
     std::map<int, Pointer> pointers;
     std::vector<PointerInput> queue;
+    bool draws = false;
 };
 
 }  // namespace engine

@@ -1,6 +1,8 @@
 #pragma once
 // Holders that give a component (or a data asset) one process-wide instance, created on first
-// use and kept across scene loads.
+// use and kept across scene loads. Their state belongs to one run of the engine: a later engine
+// in the same process (a test, a tool) starts with no instance and no shutdown behind it.
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -25,6 +27,7 @@ template <class T, SingletonSource source>
 class SingletonHolder : public InternalComponent {
 public:
     static T* inst() {
+        FollowRun();
         if (m_ShuttingDown) {
             engine::Log::Warning("[Singleton] Instance '" + FullTypeName(typeid(T)) + "' already destroyed. Returning null.");
             return nullptr;
@@ -35,6 +38,7 @@ public:
     }
 
     static void InitIfNeeded(T* obj) {
+        FollowRun();
         if (m_Inst) {
             if (obj && obj != m_Inst.get()) {
                 engine::Log::Info("[Singleton] Destroying 2nd object of type " + ShortTypeName(typeid(*obj)));
@@ -61,7 +65,7 @@ public:
         if (m_Inst.get() == this) ShutDownOnce("on destruction");
     }
 
-    // A new engine (a test) starts with no instance and no shutdown behind it.
+    // Forgets the instance and its shutdown, as a new run does.
     static void ResetHolder() {
         m_ShuttingDown = false;
         m_Inst = nullptr;
@@ -69,11 +73,17 @@ public:
     }
 
     static inline bool m_ShuttingDown = false;
+    static inline uint64_t m_Run = 0;  // the engine run the fields above belong to
     static inline std::recursive_mutex m_Lock;
     static inline engine::Ref<T> m_Inst;
     static inline engine::Ref<engine::SceneObject> m_InstGO;
 
 private:
+    static void FollowRun() {
+        if (m_Run == engine::Engine::CurrentRun()) return;
+        ResetHolder();
+        m_Run = engine::Engine::CurrentRun();
+    }
     static T* Create() {
         if constexpr (source == SingletonSource::newObject) {
             return engine::Engine::Current().CreateObject(ShortTypeName(typeid(T)))->template AddComponent<T>();
@@ -83,6 +93,7 @@ private:
         }
     }
     void ShutDownOnce(const char* when) {
+        FollowRun();
         if (m_ShuttingDown) return;
         Shutdown();
         m_ShuttingDown = true;

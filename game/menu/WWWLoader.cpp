@@ -23,6 +23,11 @@ void WWWLoader::LoadReleaseDate() {
         engine::Log::Info("Loading release date twice at the same time!");
         return;
     }
+    // No address set (a build without online data): there is no countdown, and nothing failed.
+    if (fileURL().empty()) {
+        engine::Log::Info("No update-info address is set: the menu shows no countdown");
+        return;
+    }
     engine::StartRoutine(this, loadReleaseDate());
 }
 

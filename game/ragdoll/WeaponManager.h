@@ -21,7 +21,7 @@ struct WeaponItem {
 
 struct WeaponPreset {
     std::string name;
-    int32_t price = 0;
+    int32_t price = 0;  // descriptive; the content leaves it unset, the weapons shop's catalogue holds the prices
     std::vector<WeaponItem> weaponItems;
 
     template <class T>

@@ -5,15 +5,12 @@
 #include "engine/io/SceneLoader.h"
 #include "game/camera_sound/SoundManager.h"
 #include "game/ui/DialogWindowsController.h"
-#include "game/ui/KeyEventHandler.h"
 #include "game/ui/PanelFade.h"
 
 void DialogWindow::SetWindow(const std::string& _text, int buttonsCount, const std::vector<VBS>& vbs) {
     SoundManager::PlaySound(SoundManager::wooshSoundPreset());
     FadeAlpha(true);
-    KeyEventHandler* keys = KeyEventHandler::instance();
-    if (keys->currentCloseHandler.get() != this) closableUnderneath = keys->currentCloseHandler;
-    keys->currentCloseHandler = this;
+    backKey.Take(this);
     if (dialogText) dialogText->text = _text;
     buttons.clear();
     if (!dwc || buttonsCount < 1 || buttonsCount > static_cast<int>(dwc->buttonsGroups.size()) || !buttonsRoot) {
@@ -46,10 +43,7 @@ void DialogWindow::OnButtonClicked(const std::function<void()>& action) {
 
 void DialogWindow::HideWindow() {
     if (buttonsRoot && !buttonsRoot->Children().empty()) engine::Destroy(buttonsRoot->Children().front().get());
-    KeyEventHandler* keys = KeyEventHandler::instance();
-    if (!keys->currentCloseHandler || keys->currentCloseHandler.get() == this)
-        keys->currentCloseHandler = closableUnderneath;
-    closableUnderneath = nullptr;
+    backKey.GiveBack(this);
     FadeAlpha(false);
 }
 

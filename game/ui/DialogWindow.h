@@ -8,6 +8,7 @@
 #include "engine/core/Registry.h"
 #include "engine/ui/CanvasRenderer.h"
 #include "engine/ui/Text.h"
+#include "game/ui/BackKeyClaim.h"
 #include "game/ui/ICloseEventHandler.h"
 #include "game/ui/IUIFadable.h"
 #include "game/ui/VBS.h"
@@ -39,7 +40,7 @@ public:
     }
 
 private:
-    // The dialog is on top of the back key's order while it is open; this is what was under it.
-    engine::Ref<ICloseEventHandler> closableUnderneath;
+    // The dialog is on top of the back key's order while it is open.
+    BackKeyClaim backKey;
     void OnButtonClicked(const std::function<void()>& action);
 };

@@ -60,18 +60,11 @@ void LocalAdNetwork::ReopenConsentForm() {
     TakeBackKey();
 }
 
-void LocalAdNetwork::TakeBackKey() {
-    KeyEventHandler* keys = KeyEventHandler::instance();
-    if (keys->currentCloseHandler.get() == this) return;
-    handlerBelow = keys->currentCloseHandler;
-    keys->currentCloseHandler = this;
-}
+void LocalAdNetwork::TakeBackKey() { backKey.Take(this); }
 
 void LocalAdNetwork::ReturnBackKey() {
     if (ConsentFormShown() || showing) return;
-    KeyEventHandler* keys = KeyEventHandler::instance();
-    if (!keys->currentCloseHandler || keys->currentCloseHandler.get() == this) keys->currentCloseHandler = handlerBelow;
-    handlerBelow = nullptr;
+    backKey.GiveBack(this);
 }
 
 void LocalAdNetwork::CloseEvent() {

@@ -18,6 +18,7 @@
 #include "engine/ui/Text.h"
 #include "game/services/ads/AdConsent.h"
 #include "game/services/ads/IAdMediationSdk.h"
+#include "game/ui/BackKeyClaim.h"
 #include "game/ui/ICloseEventHandler.h"
 
 enum class AdFill : int32_t { fill = 0, noFill = 1, failToShow = 2 };
@@ -114,5 +115,5 @@ private:
     double lastInterstitialEnd = -1;
     int cardsShown = 0;
     std::vector<std::function<void()>> pendingEvents;
-    engine::Ref<ICloseEventHandler> handlerBelow;
+    BackKeyClaim backKey;
 };

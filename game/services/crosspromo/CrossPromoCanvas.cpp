@@ -18,6 +18,7 @@ constexpr float fadeTime = 0.6f;
 
 void CrossPromoCanvas::LaunchNotification(CrossPromoLaunchPackage launched) {
     package = std::move(launched);
+    backKey.Take(this);
     bool horizontal = package.app.crossPromoOrientation == CrossPromoOrientation::horizontal;
     if (package.app.crossPromoType == CrossPromoType::video) {
         currentVideoTarget = horizontal ? horizontalVideoTarget : verticalVideoTarget;
@@ -122,6 +123,7 @@ void CrossPromoCanvas::CloseNotification() {
     if (currentInterstitialTarget && currentInterstitialTarget->root()->ActiveSelf())
         FadeNotification(false, currentInterstitialTarget->root());
     UnmuteSounds();
+    backKey.GiveBack(this);
 }
 
 void CrossPromoCanvas::MuteSounds(const std::vector<engine::Ref<engine::AudioSource>>& exceptions) {

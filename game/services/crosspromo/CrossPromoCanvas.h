@@ -1,7 +1,8 @@
 #pragma once
 // The cross-promotion notification: one of four layouts (still picture or video, landscape or
 // portrait) shows the promoted app with an open button (its store page) and a close button.
-// While a video plays every other sound of the scene is muted, except `muteExceptions`.
+// While a video plays every other sound of the scene is muted, except `muteExceptions`. The back
+// key closes it while it is up.
 #include <map>
 #include <optional>
 #include <string>
@@ -13,12 +14,14 @@
 #include "engine/core/Registry.h"
 #include "game/services/crosspromo/CrossPromoTargets.h"
 #include "game/services/crosspromo/CrossPromoTypes.h"
+#include "game/ui/BackKeyClaim.h"
+#include "game/ui/ICloseEventHandler.h"
 
 namespace Mossgrain::CrossPromo {
 
 class CrossPromoManager;
 
-class CrossPromoCanvas : public engine::Component {
+class CrossPromoCanvas : public engine::Component, public ICloseEventHandler {
 public:
     engine::Ref<CrossPromoManager> manager;
     CrossPromoLaunchPackage package;
@@ -39,6 +42,7 @@ public:
     void UnmuteSounds();
     void FadeNotification(bool active, engine::SceneObject* target);
     void OpenURI(const std::string& url);
+    void CloseEvent() override { CloseNotification(); }
 
     // The factor (h / w)^2 of a "WxH" size; none when it does not read.
     static std::optional<float> VideoScale(const std::string& videoSize);
@@ -64,6 +68,7 @@ private:
     std::string StoreLink() const { return marketURLBase + package.app.targetAppBundleID; }
     // The video rectangle's scale as authored, before a launch scaled it.
     std::map<const CrossPromoVideoTarget*, glm::vec3> authoredVideoScale;
+    BackKeyClaim backKey;
 };
 
 }  // namespace Mossgrain::CrossPromo

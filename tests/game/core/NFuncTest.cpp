@@ -10,8 +10,6 @@ namespace {
 
 class NFuncTest : public ::testing::Test {
 protected:
-    NFuncTest() { NFunc::ResetHolder(); }
-    ~NFuncTest() override { NFunc::ResetHolder(); }
     void Pass(float dt) {
         engine.clock.deltaTime = dt;
         engine.clock.unscaledDeltaTime = dt;

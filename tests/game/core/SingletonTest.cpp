@@ -8,6 +8,7 @@
 #include "tests/TempFolder.h"
 
 #include <fstream>
+#include <memory>
 
 namespace {
 
@@ -78,6 +79,20 @@ TEST_F(SingletonTest, DestroyingOrQuittingShutsDownOnceAndLaterUseIsRefused) {
     engine.Quit();
     EXPECT_EQ(Service::shutdowns, 2);
     EXPECT_EQ(Service::inst(), nullptr);
+}
+
+TEST_F(SingletonTest, ALaterEngineStartsWithAFreshInstanceWhateverEndedTheEarlierOne) {
+    for (bool quit : {true, false}) {
+        Service::inst();
+        if (quit) engine.Quit();
+        std::destroy_at(&engine);  // the end of a run: its objects go, the instance's among them
+        std::construct_at(&engine);
+        Service* fresh = Service::inst();
+        ASSERT_NE(fresh, nullptr) << (quit ? "after a quit" : "after the engine went without one");
+        EXPECT_EQ(fresh->sceneObject().name, "[Singleton] Service");
+    }
+    EXPECT_EQ(Service::inits, 3);
+    EXPECT_EQ(Service::shutdowns, 2);
 }
 
 TEST_F(SingletonTest, TheResourceHolderKeepsTheSecondCopyAndAlreadyDestroyedLines) {

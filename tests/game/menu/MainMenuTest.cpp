@@ -69,11 +69,9 @@ TEST_F(MainMenuTest, AFreshInstallShowsLevelZeroOpenAndTheRestLocked) {
     EXPECT_EQ(Preferences::GetInt("maxKillerLevelID", -9), 2);
     EXPECT_EQ(Preferences::GetInt("ParkourLevelRewardFirst_0"), 100);
     EXPECT_EQ(Preferences::GetInt("ParkourLevelRewardNotFirst_0"), 25);
-    // No update-info address is set in the repository: the loader's request fails at once and
-    // its routine reports it on the next frame.
+    // No update-info address is set in the repository: nothing is fetched and nothing failed.
     Run(0.05);
-    EXPECT_TRUE(Active("Default/LeftTime"));
-    EXPECT_EQ(Menu().leftTimeText->text, "Failed to load update info. Check internet connection");
+    EXPECT_EQ(Menu().leftTimeText->text, "");
 
     Tap("Default/ParkourButton");
     Run(0.3);
@@ -228,7 +226,6 @@ TEST_F(MainMenuTest, TheCountdownShowsTheTimeLeftEverySecond) {
     auto fixedNow = MainMenuCanvas::Clock::now();
     MainMenuCanvas::now = [fixedNow] { return fixedNow; };
     Run(0.05);
-    Menu().leftTimeText->text = "";  // the update-info loader (no address set) wrote its failure line
     engine::StartRoutine(&Menu(), Menu().updateWait(fixedNow + std::chrono::seconds(3725)));
     EXPECT_TRUE(Active("Default/LeftTime"));
     Run(0.9);

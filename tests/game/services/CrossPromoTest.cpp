@@ -12,6 +12,8 @@
 #include "game/services/crosspromo/CrossPromoCanvas.h"
 #include "game/services/crosspromo/CrossPromoManager.h"
 #include "game/services/data/VUtils.h"
+#include "game/ui/DialogWindowsController.h"
+#include "game/ui/KeyEventHandler.h"
 #include "tests/game/services/OnlineFixture.h"
 
 using namespace Mossgrain::CrossPromo;
@@ -303,6 +305,26 @@ TEST_F(CrossPromoCanvasTest, AnInterstitialMutesNothing) {
     canvas->LaunchNotification({SampleApp(CrossPromoType::interstitial, CrossPromoOrientation::vertical), nullptr, nullptr});
     EXPECT_EQ(music->Volume(), 0.7f);
     EXPECT_TRUE(canvas->verticalInterstitialTarget->root()->ActiveSelf());
+}
+
+TEST_F(CrossPromoCanvasTest, TheBackKeyClosesTheNotificationAndThenBelongsToTheMenuAgain) {
+    auto* music = Source("Music", 0.7f);
+    KeyEventHandler* keys = KeyEventHandler::instance();
+    ICloseEventHandler* menu = keys->currentCloseHandler.get();
+    ASSERT_NE(menu, nullptr) << "the main menu asks whether to quit";
+    canvas->LaunchNotification(VideoPackage(CrossPromoOrientation::horizontal, {}));
+    keys->FireCloseEvent();  // the back key
+    EXPECT_EQ(music->Volume(), 0.7f);
+    EXPECT_FALSE(canvas->horizontalVideoTarget->videoPlayer->IsPlaying());
+    Run(0.7);
+    EXPECT_FALSE(canvas->horizontalVideoTarget->root()->ActiveSelf());
+    EXPECT_FALSE(DialogWindowsController::instance->currentWindow->dialogWindow->ActiveSelf()) << "no quit question";
+    EXPECT_EQ(keys->currentCloseHandler.get(), menu);
+
+    canvas->LaunchNotification({SampleApp(CrossPromoType::interstitial, CrossPromoOrientation::vertical), nullptr, nullptr});
+    EXPECT_EQ(keys->currentCloseHandler.get(), canvas);
+    canvas->CloseNotification();  // its close button
+    EXPECT_EQ(keys->currentCloseHandler.get(), menu);
 }
 
 TEST_F(CrossPromoCanvasTest, TheVideoRectangleIsScaledInTheCrossedLayoutsOnly) {

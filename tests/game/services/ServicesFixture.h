@@ -44,7 +44,6 @@ protected:
         engine.reset();
         GameEvents::UnregisterAllEvents();
         Slowmotion::_instance = nullptr;
-        MediationAdsManager::ResetHolder();
         engine::Preferences::Open(folder.Path());
         engine::Random::Seed(5);
         LocalAnalytics::Config config;

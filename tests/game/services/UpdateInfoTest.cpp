@@ -128,6 +128,19 @@ TEST_F(UpdateInfoMenu, TheMenuKeepsRunningWhileTheAnswerIsHeld) {
     EXPECT_TRUE(log.Contains("Loading release date twice at the same time!"));
 }
 
+TEST_F(UpdateInfoMenu, WithNoAddressSetNothingIsFetchedAndNothingFailed) {
+    SetSetting("updateInfoURL", "");
+    StoreEarlierValues();
+    Load("main_menu");
+    const std::string sceneVersion = Menu().versionText->text;
+    Run(1.5);
+    EXPECT_FALSE(Loader().isLoadingReleaseDate);
+    EXPECT_EQ(LeftTime(), "") << "the countdown line keeps its scene text";
+    EXPECT_EQ(Menu().versionText->text, sceneVersion);
+    EXPECT_EQ(Preferences::GetInt("AdvertRate"), 9);
+    EXPECT_EQ(Preferences::GetString("version"), "old");
+}
+
 TEST_F(UpdateInfoMenu, RefusedConnectionFails) {
     SetSetting("updateInfoURL", WebTestServer::RefusedBase() + "update.txt");
     Load("main_menu");

@@ -19,7 +19,6 @@
 #include "game/ragdoll/OutfitManager.h"
 #include "game/ragdoll/PlayerController.h"
 #include "game/services/ads/LocalAdNetwork.h"
-#include "game/services/ads/MediationAdsManager.h"
 #include "game/services/analytics/NAnalytics.h"
 #include "game/shops/OutfitCanvas.h"
 #include "game/shops/PreviewGroup.h"
@@ -113,7 +112,6 @@ TEST_F(SkinSolverTest, TheFirstTwoVideoRollsYieldANewOutfitAndTheThirdIsWeighted
 class OutfitRollTest : public HudFixture {
 protected:
     explicit OutfitRollTest(glm::ivec2 drawSize = {0, 0}) : HudFixture(drawSize) {
-        MediationAdsManager::ResetHolder();
         engine.AddSystem(std::make_unique<AnimatorSystem>());  // the panel's animations hand the win over
     }
 

@@ -77,16 +77,7 @@ TEST_F(ShopsHammerTest, RandomGesturesOverAllShopsNeverLoseOrMakeMoney) {
             Tap(at);
             if (what == 1) Tap(at);  // a double tap
         } else {
-            glm::vec2 at = spot();
-            events->Feed({1, PointerPhase::down, at});
-            engine.Frame(frame);
-            for (int m = moves(random); m > 0; --m) {
-                at = spot();
-                events->Feed({1, PointerPhase::move, at});
-                for (int f = frames(random); f >= 0; --f) engine.Frame(frame);
-            }
-            events->Feed({1, PointerPhase::up, at});
-            events->Feed({1, PointerPhase::leave, at});
+            DragThrough(spot, [&] { return moves(random); }, [&] { return frames(random); });
         }
         for (int f = frames(random); f >= 0; --f) engine.Frame(frame);  // sometimes mid-fade
         ASSERT_GE(Economy::money(), 0) << "gesture " << gesture;

@@ -8,7 +8,6 @@
 #include "game/ragdoll/SARActor.h"
 #include "game/services/ads/AdManager.h"
 #include "game/services/ads/LocalAdNetwork.h"
-#include "game/services/ads/MediationAdsManager.h"
 #include "game/shops/SkillsMenu.h"
 #include "game/ui/DialogWindowsController.h"
 #include "game/ui/KeyEventHandler.h"
@@ -39,8 +38,6 @@ TEST(SkillLadder, ActiveAndOwnedLevelsNeverCountTheBase) {
 
 class SkillsMenuTest : public HudFixture {
 protected:
-    SkillsMenuTest() { MediationAdsManager::ResetHolder(); }
-
     void Open(int32_t money) {
         Economy::money(money);
         Load();

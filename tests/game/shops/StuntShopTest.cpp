@@ -262,16 +262,7 @@ TEST_F(StuntShopTest, RandomTapsNeverLoseOrMakeMoney) {
             TapNow("InGame/TopLeft/MenuButtons/StuntsButton");
             Run(0.6);
         }
-        glm::vec2 at = spot();
-        events->Feed({1, PointerPhase::down, at});
-        engine.Frame(frame);
-        for (int m = moves(random); m > 0; --m) {
-            at = spot();
-            events->Feed({1, PointerPhase::move, at});
-            for (int f = frames(random); f >= 0; --f) engine.Frame(frame);
-        }
-        events->Feed({1, PointerPhase::up, at});
-        events->Feed({1, PointerPhase::leave, at});
+        DragThrough(spot, [&] { return moves(random); }, [&] { return frames(random); });
         for (int f = frames(random); f >= 0; --f) engine.Frame(frame);
         // Answer the dialog at once, after its fade, twice, or not at all.
         for (int k = answer(random); k > 0 && Dialog(); --k) {

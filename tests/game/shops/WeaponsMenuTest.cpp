@@ -87,11 +87,18 @@ TEST_F(WeaponsMenuTest, TheFirstOpeningEquipsSlotZeroAndFlagsTheAffordableLocked
     EXPECT_EQ(InPanel("Panel/Info/IconHolder")->Children().size(), 1u);
     EXPECT_EQ(InPanel("Panel/Info/IconHolder")->Children()[0]->GetComponent<Image>()->sprite,
               InPanel("Panel/List/Content/Slot_0/Icon")->GetComponent<Image>()->sprite);
-    // The catalogue's prices are the generator's.
+    // The catalogue's prices are the generator's, and the only ones: the player's presets, the
+    // same weapons slot for slot, name none of their own.
     for (const WeaponInfo& weapon : Menu().weapons)
         if (weapon.id != 0) {
             EXPECT_EQ(weapon.price, WeaponsMenu::GeneratedPrice(weapon.damage, weapon.weight)) << weapon.name;
         }
+    const auto& presets = PlayerController::instance->weaponManager->weaponsPresets;
+    ASSERT_EQ(presets.size(), Menu().weapons.size());
+    for (size_t slot = 0; slot < presets.size(); ++slot) {
+        EXPECT_EQ(presets[slot].name, Menu().weapons[slot].name) << slot;
+        EXPECT_EQ(presets[slot].price, 0) << presets[slot].name;
+    }
 }
 
 TEST_F(WeaponsMenuTest, SelectingALockedWeaponShowsItAndReselectingDoesNothing) {

@@ -8,7 +8,6 @@
 #include "game/core/Economy.h"
 #include "game/services/ads/AdManager.h"
 #include "game/services/ads/LocalAdNetwork.h"
-#include "game/services/ads/MediationAdsManager.h"
 #include "game/services/analytics/NAnalytics.h"
 #include "game/ui/DialogWindowsController.h"
 #include "game/ui/KeyEventHandler.h"
@@ -21,7 +20,6 @@ namespace {
 class HudAdvertsTest : public HudFixture {
 protected:
     HudAdvertsTest() {
-        MediationAdsManager::ResetHolder();
         NAnalytics::InstallSdk(std::make_unique<LocalAnalytics>(LocalAnalytics::Config{}));
         Preferences::SetString("currentLevel", "Parkour_0");
     }

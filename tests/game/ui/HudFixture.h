@@ -43,6 +43,21 @@ protected:
         events->Feed({finger, engine::PointerPhase::leave, at});
     }
     void TapNow(const std::string& path) { Tap(CenterOf(path)); }
+    // A drag of finger 1: down at spot(), then moves() times on to the next spot(), each held
+    // for hold() + 1 frames, and up where it last was (the callables are asked in that order).
+    template <class Spot, class Moves, class Hold>
+    void DragThrough(Spot spot, Moves moves, Hold hold) {
+        glm::vec2 at = spot();
+        events->Feed({1, engine::PointerPhase::down, at});
+        engine.Frame(frame);
+        for (int m = moves(); m > 0; --m) {
+            at = spot();
+            events->Feed({1, engine::PointerPhase::move, at});
+            for (int f = hold(); f >= 0; --f) engine.Frame(frame);
+        }
+        events->Feed({1, engine::PointerPhase::up, at});
+        events->Feed({1, engine::PointerPhase::leave, at});
+    }
     bool Active(const std::string& path) { return Find(path)->ActiveInHierarchy(); }
 
     engine::RenderSystem* render = nullptr;
