@@ -3,6 +3,8 @@
 // step of the same frames, before the blast, in the frame of the chain reaction (all 30 crates
 // set each other off at once) and while the 30 explosions' particles fly.
 //   build/release/bench/level_objects
+#include <time.h>
+
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -28,16 +30,25 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr double dt = 1.0 / 60;
 
+// Processor time of this thread: on a shared machine the wall time of one frame also holds
+// whatever ran on the core in between.
+double CpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1000 + double(t.tv_nsec) / 1e6;
+}
+
 struct Phase {
-    double frameMs = 0, bareMs = 0, rasterMs = 0;
+    double frameMs = 0, cpuMs = 0, bareMs = 0, rasterMs = 0, ownRasterMs = 0;
     double drawCalls = 0, quadsDrawn = 0;
     int frames = 0;
 };
 
-// SDL's own share of the drawing, and our batching, per frame.
+// SDL's own share of the drawing, our rasteriser's, and our batching, per frame.
 void AddDrawStats(Phase& p, const engine::RenderSystem& render, const engine::RenderSystem::DrawStats& before) {
     const auto& after = render.Stats();
     p.rasterMs = (after.rasterSeconds - before.rasterSeconds) * 1000 / p.frames;
+    p.ownRasterMs = (after.ownRasterSeconds - before.ownRasterSeconds) * 1000 / p.frames;
     p.drawCalls = double(after.drawCalls - before.drawCalls) / p.frames;
     p.quadsDrawn = double(after.quadsDrawn - before.quadsDrawn) / p.frames;
 }
@@ -47,6 +58,7 @@ Phase Measure(engine::Engine& engine, engine::PhysicsWorld& physics, int frames)
     auto* render = engine.GetSystem<engine::RenderSystem>();
     const auto drawBefore = render->Stats();
     double total = 0;
+    double cpuStart = CpuMs();
     for (int i = 0; i < frames; ++i) {
         auto start = Clock::now();
         engine.Frame(dt);
@@ -55,6 +67,7 @@ Phase Measure(engine::Engine& engine, engine::PhysicsWorld& physics, int frames)
     Phase p;
     p.frames = frames;
     p.frameMs = total / frames;
+    p.cpuMs = (CpuMs() - cpuStart) / frames;
     p.bareMs = (physics.Stats().simulationSeconds - before.simulationSeconds) * 1000 / frames;
     AddDrawStats(p, *render, drawBefore);
     return p;
@@ -62,9 +75,11 @@ Phase Measure(engine::Engine& engine, engine::PhysicsWorld& physics, int frames)
 
 void Print(const std::string& name, const Phase& p) {
     std::printf("%s_frame_ms: %.4f\n", name.c_str(), p.frameMs);
+    std::printf("%s_frame_cpu_ms: %.4f\n", name.c_str(), p.cpuMs);
     std::printf("%s_bare_step_ms: %.4f\n", name.c_str(), p.bareMs);
-    if (p.drawCalls == 0) return;
+    if (p.drawCalls == 0 && p.quadsDrawn == 0) return;  // not drawn
     std::printf("%s_sdl_raster_ms: %.4f\n", name.c_str(), p.rasterMs);
+    std::printf("%s_own_raster_ms: %.4f\n", name.c_str(), p.ownRasterMs);
     std::printf("%s_draw_calls: %.1f\n", name.c_str(), p.drawCalls);
     std::printf("%s_world_quads_drawn: %.1f\n", name.c_str(), p.quadsDrawn);
 }
@@ -101,10 +116,12 @@ void Run(bool draw) {
     {
         const auto drawBefore = systems.render->Stats();
         auto start = Clock::now();
+        double cpuStart = CpuMs();
         const auto before = systems.physics->Stats();
         crates.front()->EmitExplosion();  // the whole chain runs inside this call
         engine.Frame(dt);
         chain.frameMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        chain.cpuMs = CpuMs() - cpuStart;
         chain.bareMs = (systems.physics->Stats().simulationSeconds - before.simulationSeconds) * 1000;
         AddDrawStats(chain, *systems.render, drawBefore);
     }

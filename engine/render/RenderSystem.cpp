@@ -13,6 +13,7 @@
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
+#include "engine/render/SoftwareRaster.h"
 #include "engine/render/SpriteRenderer.h"
 
 namespace engine {
@@ -58,7 +59,9 @@ RenderSystem::RenderSystem(SDL_Window* window) : width(1), height(1), window(win
         return;
     }
     SDL_RendererInfo info;
-    vsync = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC);
+    bool known = SDL_GetRendererInfo(renderer, &info) == 0;
+    vsync = known && (info.flags & SDL_RENDERER_PRESENTVSYNC);
+    softwareWindow = known && (info.flags & SDL_RENDERER_SOFTWARE);
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
     SDL_GetRendererOutputSize(renderer, &width, &height);
     rendererLife = std::make_shared<int>(0);
@@ -119,18 +122,20 @@ void RenderSystem::Render(float /*alpha*/) {
     if (window) SDL_GetRendererOutputSize(renderer, &width, &height);
     Camera* camera = Camera::Main();
     SDL_Color background = ToBytes(camera ? camera->backgroundColor : Color{0, 0, 0, 1});
-    SDL_SetRenderDrawColor(renderer, background.r, background.g, background.b, 255);
-    auto clearStart = std::chrono::steady_clock::now();
-    SDL_RenderClear(renderer);
-    stats.rasterSeconds += SecondsSince(clearStart);
-    if (camera) DrawWorld(*camera);
+    background.a = 255;
+    if (!camera || !DrawWorldOwn(*camera, background)) {
+        ClearWithSdl(background);
+        if (camera) {
+            ProjectWorld(*camera);
+            DrawItemsWithSdl();
+        }
+    }
     submitted.clear();
     // A drawer may remove itself (or add one) while drawing: walk a copy.
     auto drawers = screenDrawers;
     for (auto& [id, drawer] : drawers) drawer(*this);
     Flush();
 }
-
 
 void RenderSystem::CollectSprites() {
     items.clear();
@@ -152,7 +157,7 @@ void RenderSystem::CollectSprites() {
         items.push_back({q.texture, q.corners, q.uvs, q.color, q.sortingOrder, q.z, order++});
 }
 
-void RenderSystem::DrawWorld(const Camera& camera) {
+void RenderSystem::ProjectWorld(const Camera& camera) {
     CollectSprites();
     // The camera looks along +z: what lies behind it (an object moved out of the play plane
     // towards the viewer, such as a hidden figure) is not seen.
@@ -164,16 +169,65 @@ void RenderSystem::DrawWorld(const Camera& camera) {
         return a.order < b.order;
     });
     glm::vec2 screen(width, height);
-    for (const Item& item : items) {
-        Quad corners;
-        for (int i = 0; i < 4; ++i) corners[i] = camera.WorldToScreen(glm::vec3(item.corners[i], 0), screen);
-        if (OffScreen(corners, screen)) {
-            stats.quadsCulled++;
-            continue;
+    // From here on an item's corners are in pixels.
+    std::erase_if(items, [&](Item& item) {
+        for (glm::vec2& corner : item.corners) corner = camera.WorldToScreen(glm::vec3(corner, 0), screen);
+        bool off = OffScreen(item.corners, screen);
+        (off ? stats.quadsCulled : stats.quadsDrawn)++;
+        return off;
+    });
+}
+
+bool RenderSystem::DrawWorldOwn(const Camera& camera, SDL_Color background) {
+    SDL_Surface* surface = SoftwareSurface();
+    if (!surface || !raster::CanDraw(surface, nullptr, {})) return false;
+    ProjectWorld(camera);
+    for (const Item& item : items)
+        if (!raster::CanDraw(surface, item.texture ? item.texture->Surface() : nullptr, item.corners)) {
+            ClearWithSdl(background);
+            DrawItemsWithSdl();
+            return true;
         }
-        stats.quadsDrawn++;
-        DrawQuad(item.texture, corners, item.uvs, item.color);
+    Flush();  // our rasteriser writes into the surface: what SDL has queued goes first
+    auto start = std::chrono::steady_clock::now();
+    // Band by band, each small enough to stay in the cache while its items are blended into it.
+    const int bandRows = std::max(16, (256 << 10) / std::max(surface->pitch, 1));
+    for (int top = 0; top < height; top += bandRows) {
+        glm::ivec2 rows(top, std::min(top + bandRows, height));
+        raster::Fill(surface, rows, background);
+        for (const Item& item : items) {
+            float low = std::min({item.corners[0].y, item.corners[1].y, item.corners[2].y, item.corners[3].y});
+            float high = std::max({item.corners[0].y, item.corners[1].y, item.corners[2].y, item.corners[3].y});
+            if (high < float(rows.x) || low > float(rows.y)) continue;
+            const Texture* texture = item.texture;
+            Color tint = item.color;
+            if (texture && texture->Uniform()) {  // a plain colour stretched: fill it
+                const Color& c = *texture->Uniform();
+                tint = {tint.r * c.r, tint.g * c.g, tint.b * c.b, tint.a * c.a};
+                texture = nullptr;
+            }
+            raster::DrawQuad(surface, rows, texture ? texture->Surface() : nullptr, texture && texture->White(),
+                             item.corners, item.uvs, ToBytes(tint));
+        }
     }
+    stats.ownRasterSeconds += SecondsSince(start);
+    return true;
+}
+
+void RenderSystem::ClearWithSdl(SDL_Color background) {
+    SDL_SetRenderDrawColor(renderer, background.r, background.g, background.b, 255);
+    auto start = std::chrono::steady_clock::now();
+    SDL_RenderClear(renderer);
+    stats.rasterSeconds += SecondsSince(start);
+}
+
+void RenderSystem::DrawItemsWithSdl() {
+    for (const Item& item : items) DrawQuad(item.texture, item.corners, item.uvs, item.color);
+}
+
+SDL_Surface* RenderSystem::SoftwareSurface() {
+    if (target) return target;
+    return softwareWindow && window ? SDL_GetWindowSurface(window) : nullptr;
 }
 
 namespace {

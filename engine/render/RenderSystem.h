@@ -1,9 +1,13 @@
 #pragma once
 // Draws each frame with an SDL renderer: off screen into an RGBA target with SDL's software
-// renderer (headless runs, tests, benchmarks), or into a window with its GPU renderer. A window
-// drawn by the software renderer (SDL_RENDER_DRIVER=software) holds exactly the off-screen
-// pixels; a GPU may differ by a shade at filtered edges. Order of a frame: clear to the main camera's background, the world (sprites and
-// submitted quads sorted together; sprites on the "UI" layer are the interface's to draw), then the screen drawers in the order they were added.
+// renderer (headless runs, tests, benchmarks), or into a window with its GPU renderer. Where the
+// renderer is the software one (off screen, or a window with SDL_RENDER_DRIVER=software) the
+// world is drawn by our own rasteriser straight into its surface (SoftwareRaster.h: SDL's is
+// many times slower there), the interface by SDL. A software window so holds exactly the
+// off-screen pixels; a GPU draws everything itself and may differ by a shade at filtered edges.
+// Order of a frame: clear to the main camera's background, the world (sprites and submitted
+// quads sorted together; sprites on the "UI" layer are the interface's to draw), then the
+// screen drawers in the order they were added.
 //
 // Other drawers:
 // - World space: call SubmitWorldQuad() every frame before Render (in Animate or LateAdvance);
@@ -87,11 +91,11 @@ public:
 
     void SubmitWorldQuad(const WorldQuad& quad) { submitted.push_back(quad); }
 
-    // Counted for benchmarks: world quads drawn and left out off screen, draw calls, and the
-    // time SDL spent clearing, rasterising and flushing.
+    // Counted for benchmarks: world quads drawn and left out off screen, draw calls, the time
+    // SDL spent clearing, rasterising and flushing, and the time of our own rasteriser.
     struct DrawStats {
         long quadsDrawn = 0, quadsCulled = 0, drawCalls = 0;
-        double rasterSeconds = 0;
+        double rasterSeconds = 0, ownRasterSeconds = 0;
     };
     const DrawStats& Stats() const { return stats; }
 
@@ -100,8 +104,13 @@ private:
     void CreateTarget();
     void DestroyTarget();
     SDL_Surface* Capture();  // the window's frame as RGBA32; the caller frees it
+    SDL_Surface* SoftwareSurface();  // what the software renderer draws into; null for a GPU
     void CollectSprites();
-    void DrawWorld(const Camera& camera);
+    void ProjectWorld(const Camera& camera);  // the world's items in drawing order, in pixels, culled
+    // Clears and draws the world into the software renderer's surface; false for a GPU.
+    bool DrawWorldOwn(const Camera& camera, SDL_Color background);
+    void ClearWithSdl(SDL_Color background);
+    void DrawItemsWithSdl();
     void FlushBatch();
     struct Corner {
         glm::vec2 position, uv;
@@ -112,6 +121,7 @@ private:
     int width, height;
     SDL_Window* window = nullptr;  // null off screen
     bool vsync = false;
+    bool softwareWindow = false;
     bool drawing = true;
     SDL_Surface* target = nullptr;  // off screen
     SDL_Renderer* renderer = nullptr;

@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <cstring>
+
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -52,19 +54,39 @@ std::shared_ptr<Texture> Texture::Blank(int width, int height) {
 
 namespace {
 
-bool AllOpaque(SDL_Surface* s) {
-    if (s->format->format != SDL_PIXELFORMAT_RGBA32 || SDL_MUSTLOCK(s)) return false;
+// What the drawing can make use of: every pixel opaque, all the same, or all white.
+struct PixelKinds {
+    bool opaque = false, uniform = false, white = false;
+};
+
+PixelKinds Scan(SDL_Surface* s) {
+    if (s->format->format != SDL_PIXELFORMAT_RGBA32 || SDL_MUSTLOCK(s) || s->w <= 0 || s->h <= 0) return {};
+    PixelKinds kinds{true, true, true};
+    Uint32 first;
+    std::memcpy(&first, s->pixels, 4);
     for (int y = 0; y < s->h; ++y) {
         const Uint8* row = static_cast<const Uint8*>(s->pixels) + y * s->pitch;
-        for (int x = 0; x < s->w; ++x)
-            if (row[x * 4 + 3] != 255) return false;
+        for (int x = 0; x < s->w; ++x) {
+            const Uint8* p = row + x * 4;
+            kinds.opaque = kinds.opaque && p[3] == 255;
+            kinds.white = kinds.white && p[0] == 255 && p[1] == 255 && p[2] == 255;
+            kinds.uniform = kinds.uniform && std::memcmp(p, &first, 4) == 0;
+        }
     }
-    return true;
+    return kinds;
 }
 
 }  // namespace
 
-Texture::Texture(SDL_Surface* owned) : surface(owned), opaque(AllOpaque(owned)) {}
+Texture::Texture(SDL_Surface* owned) : surface(owned) {
+    PixelKinds kinds = Scan(owned);
+    opaque = kinds.opaque;
+    white = kinds.white;
+    if (kinds.uniform) {
+        const auto* p = static_cast<const Uint8*>(owned->pixels);
+        uniform = Color::FromBytes(p[0], p[1], p[2], p[3]);
+    }
+}
 
 Texture::~Texture() {
     // A texture of a renderer that is already destroyed went with it.

@@ -1,7 +1,10 @@
 #pragma once
 // An image in memory (an SDL surface), uploaded lazily to whichever renderer draws it.
 #include <memory>
+#include <optional>
 #include <string>
+
+#include "engine/core/Color.h"
 
 struct SDL_Surface;
 struct SDL_Texture;
@@ -29,9 +32,17 @@ public:
     int Height() const;
     SDL_Surface* Surface() const { return surface; }
     // The surface's pixels were changed: the next upload copies them.
-    void PixelsChanged() { changed = true; }
+    void PixelsChanged() {
+        changed = true;
+        uniform.reset();
+        white = false;
+    }
     // Every pixel fully opaque: drawn untinted, it can be copied instead of blended.
     bool Opaque() const { return opaque; }
+    // The colour of every pixel, when they are all the same (a plain square stretched to size).
+    const std::optional<Color>& Uniform() const { return uniform; }
+    // Every pixel white, only the alpha varies (soft shapes that take their sprite's tint).
+    bool White() const { return white; }
 
     // The texture for this renderer, created on first use. `life` is the renderer's lifetime
     // token: once it has expired the renderer (and every texture of it) is gone.
@@ -40,6 +51,8 @@ public:
 private:
     SDL_Surface* surface;
     bool opaque = false;
+    std::optional<Color> uniform;
+    bool white = false;
     SDL_Texture* uploaded = nullptr;
     std::weak_ptr<void> uploadedFor;
     bool changed = false;
