@@ -6,7 +6,9 @@
 //   frame of 2 ms or more with the processor time it used and its context switches;
 // - frames of steady flight (over several plays, at least 600) and on the ground after a short
 //   throw (up to 600): the frame's cost against the bare Box2D step of the same steps, timed inside those
-//   frames, the physics steps per frame counted, and the heap allocations per frame.
+//   frames, the physics steps per frame counted, and the heap allocations per frame;
+// - the heap allocations of a sound and of a dust burst started on the ground in steady state
+//   (the call that starts one, and the frames in which they play and go).
 //   build/release/bench/level
 #include <algorithm>
 #include <chrono>
@@ -29,6 +31,8 @@
 #include "engine/io/Preferences.h"
 #include "engine/io/SceneLoader.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "game/camera_sound/SoundManager.h"
+#include "game/combat/ParticleManager.h"
 #include "game/core/GameController.h"
 #include "game/core/GameEvents.h"
 #include "game/ragdoll/PlayerController.h"
@@ -177,6 +181,39 @@ void PrintHistogram(const std::vector<PlayFrame>& frames) {
     std::printf("level_play_frame_ms_max: %.4f\n", times.back());
 }
 
+// A sound and a dust burst every 10 frames: after 60 of each (their objects' memory warmed
+// up), the allocations of 60 more, per effect, and of the frames they live and go in.
+void PrintEffectAllocations(Level& level) {
+    const auto& sounds = SoundManager::impactSounds();
+    ParticleManager* particles = ParticleManager::instance();
+    if (sounds.empty() || !particles) {
+        std::printf("level_effects_missing: 1\n");
+        return;
+    }
+    glm::vec3 at = level.Ragdoll().transform().Position();
+    constexpr int warmup = 60, measured = 60;
+    uint64_t soundAllocations = 0, burstAllocations = 0;
+    Sample frames;
+    for (int round = 0; round < warmup + measured; ++round) {
+        bool counted = round >= warmup;
+        uint64_t before = bench::AllocationCount();
+        SoundManager::PlaySound(SoundPlaySettings{1, 0.1f, sounds[static_cast<size_t>(round) % sounds.size()]});
+        uint64_t afterSound = bench::AllocationCount();
+        particles->CreateParticle(ParticleManager::kDustPath, at, engine::RotationZ(90),
+                                  EmissionParticleSettings{0.5f, 5, 25, 15, 45});
+        uint64_t afterBurst = bench::AllocationCount();
+        if (counted) {
+            soundAllocations += afterSound - before;
+            burstAllocations += afterBurst - afterSound;
+        }
+        for (int i = 0; i < 10; ++i) level.Frame(counted ? &frames : nullptr);
+    }
+    std::printf("level_effects_sound_allocations: %.2f\n", static_cast<double>(soundAllocations) / measured);
+    std::printf("level_effects_burst_allocations: %.2f\n", static_cast<double>(burstAllocations) / measured);
+    std::printf("level_effects_frame_allocations_per_frame: %.3f\n",
+                static_cast<double>(frames.allocations) / frames.frames);
+}
+
 }  // namespace
 
 int main() {
@@ -226,6 +263,7 @@ int main() {
     for (int i = 0; i < 600; ++i) level.Frame(level.Ragdoll().isGrounded ? &ground : nullptr);
     flight.Print("flight");
     ground.Print("ground");
+    PrintEffectAllocations(level);
     GameEvents::UnregisterAllEvents();
     std::error_code error;
     std::filesystem::remove_all(prefs, error);

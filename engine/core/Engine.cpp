@@ -16,10 +16,8 @@ void CollectObjects(SceneObject& object, std::vector<Ref<SceneObject>>& out) {
     for (auto& child : object.Children()) CollectObjects(*child, out);
 }
 
-std::vector<Ref<Component>> ComponentsOf(const SceneObject& object) {
-    std::vector<Ref<Component>> result;
-    for (auto& c : object.Components()) result.push_back(c.get());
-    return result;
+void AddComponentsOf(const SceneObject& object, std::vector<Ref<Component>>& out) {
+    for (auto& c : object.Components()) out.push_back(c.get());
 }
 
 }  // namespace
@@ -167,19 +165,24 @@ void Engine::LeaveActive(Component& c) {
 }
 
 void Engine::OnActiveChanged(SceneObject& object, bool nowActive) {
-    std::vector<Ref<SceneObject>> objects;
+    std::vector<Ref<SceneObject>> objects = spareObjectLists.Take();
+    std::vector<Ref<Component>> components = spareComponentLists.Take();
     CollectObjects(object, objects);
     for (auto& o : objects) {
         if (!o) continue;
         // A child that is inactive itself does not change.
         if (o.get() != &object && !o->activeSelf) continue;
         if (nowActive && !o->ActiveInHierarchy()) continue;
-        for (auto& c : ComponentsOf(*o)) {
+        components.clear();
+        AddComponentsOf(*o, components);
+        for (auto& c : components) {
             if (!c) continue;
             if (nowActive) EnterActive(*c);
             else LeaveActive(*c);
         }
     }
+    spareComponentLists.Give(components);
+    spareObjectLists.Give(objects);
 }
 
 void Engine::OnEnabledChanged(Component& component) {
@@ -199,34 +202,37 @@ void Engine::Destroy(Component* component, float delay) {
 
 void Engine::ProcessDestroys() {
     // Destroy hooks may destroy more: repeat until nothing due is left.
+    std::vector<PendingDestroy> due = spareDestroyLists.Take();
     for (int round = 0; round < 16; ++round) {
-        std::vector<PendingDestroy> due;
+        due.clear();
         std::erase_if(pendingDestroys, [&](PendingDestroy& p) {
             if (!p.object && !p.component) return true;
             if (p.time > clock.time + stepEpsilon) return false;
             due.push_back(p);
             return true;
         });
-        if (due.empty()) return;
+        if (due.empty()) break;
         for (auto& p : due) {
             if (p.object) DestroyNow(*p.object);
             else if (p.component) DestroyNow(*p.component);
         }
     }
+    spareDestroyLists.Give(due);
 }
 
 void Engine::Teardown(SceneObject& object) {
-    std::vector<Ref<SceneObject>> objects;
+    std::vector<Ref<SceneObject>> objects = spareObjectLists.Take();
+    std::vector<Ref<Component>> all = spareComponentLists.Take();
     CollectObjects(object, objects);
-    std::vector<Ref<Component>> all;
-    for (auto& o : objects)
-        for (auto& c : ComponentsOf(*o)) all.push_back(c);
+    for (auto& o : objects) AddComponentsOf(*o, all);
     for (auto& c : all)
         if (c && c->created && c->enabled && c->owner->ActiveInHierarchy()) c->OnDisable();
     for (auto& c : all)
         if (c && c->created) c->OnDestroy();
     for (auto& c : all)
         if (c) Unregister(*c);
+    spareComponentLists.Give(all);
+    spareObjectLists.Give(objects);
 }
 
 void Engine::Unregister(Component& c) {
@@ -254,9 +260,12 @@ void Engine::DestroyNow(Component& component) {
     if (component.created && component.enabled && component.owner->ActiveInHierarchy()) component.OnDisable();
     if (component.created) component.OnDestroy();
     Unregister(component);
-    auto& list = component.owner->components;
+    SceneObject& owner = *component.owner;
+    auto& list = owner.components;
     auto it = std::find_if(list.begin(), list.end(), [&](auto& c) { return c.get() == &component; });
     if (it != list.end()) list.erase(it);
+    owner.componentHooks = 0;
+    for (auto& c : list) owner.componentHooks |= c->hooks;
 }
 
 std::unique_ptr<SceneObject> Engine::Detach(SceneObject& object) {
@@ -340,21 +349,31 @@ void Engine::InstallScene(std::unique_ptr<Scene> scene) {
     ActivateAll(roots);
 }
 
-void Engine::ActivateAll(const std::vector<SceneObject*>& roots) {
-    std::vector<Ref<SceneObject>> objects;
-    for (SceneObject* root : roots) CollectObjects(*root, objects);
+void Engine::ActivateAll(const std::vector<SceneObject*>& roots) { ActivateTrees(roots.data(), roots.size()); }
+
+void Engine::Activate(SceneObject& root) {
+    SceneObject* one = &root;
+    ActivateTrees(&one, 1);
+}
+
+void Engine::ActivateTrees(SceneObject* const* roots, size_t count) {
+    std::vector<Ref<SceneObject>> objects = spareObjectLists.Take();
+    std::vector<Ref<Component>> components = spareComponentLists.Take();
+    for (size_t i = 0; i < count; ++i) CollectObjects(*roots[i], objects);
     for (auto& object : objects) {
         object->live = true;
         for (auto& c : object->components) Register(*c);
     }
     for (auto& object : objects) {
         if (!object || !object->ActiveInHierarchy()) continue;
-        for (auto& c : ComponentsOf(*object))
+        components.clear();
+        AddComponentsOf(*object, components);
+        for (auto& c : components)
             if (c && !c->created) EnterActive(*c);
     }
+    spareComponentLists.Give(components);
+    spareObjectLists.Give(objects);
 }
-
-void Engine::Activate(SceneObject& root) { ActivateAll({&root}); }
 
 void Engine::CompactComponents() {
     if (!needsCompaction) return;

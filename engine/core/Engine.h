@@ -128,6 +128,8 @@ private:
     void Unregister(Component& component);
     void CompactComponents();
     void ProcessDestroys();
+    // Registers every component of the trees, then creates and enables the active ones.
+    void ActivateTrees(SceneObject* const* roots, size_t count);
     void ProcessSceneLoad();
     void UnloadActiveScene();
     std::unique_ptr<SceneObject> Detach(SceneObject& object);
@@ -149,6 +151,27 @@ private:
         double time;
     };
     std::vector<PendingDestroy> pendingDestroys;
+
+    // Lists a pass needs for a moment, kept with their storage: making and destroying an
+    // object allocates nothing for them. Hooks may start another pass meanwhile, so each pass
+    // takes its own list and gives it back.
+    template <class T>
+    struct SpareLists {
+        std::vector<std::vector<T>> spare;
+        std::vector<T> Take() {
+            if (spare.empty()) return {};
+            std::vector<T> list = std::move(spare.back());
+            spare.pop_back();
+            return list;
+        }
+        void Give(std::vector<T>& list) {
+            list.clear();
+            spare.push_back(std::move(list));
+        }
+    };
+    SpareLists<Ref<SceneObject>> spareObjectLists;
+    SpareLists<Ref<Component>> spareComponentLists;
+    SpareLists<PendingDestroy> spareDestroyLists;
 
     struct PendingLoad {
         std::string name;

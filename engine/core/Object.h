@@ -3,7 +3,10 @@
 // once its target has been destroyed.
 #include <cstddef>
 #include <memory>
+#include <new>
 #include <type_traits>
+
+#include "engine/core/ObjectMemory.h"
 
 namespace engine {
 
@@ -16,12 +19,20 @@ struct ObjectLife {
 
 class Object {
 public:
-    Object() : life(std::make_shared<ObjectLife>(ObjectLife{this, true})) {}
+    Object() : life(std::allocate_shared<ObjectLife>(ObjectAllocator<ObjectLife>(), ObjectLife{this, true})) {}
     virtual ~Object() { life->alive = false; life->object = nullptr; }
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
 
     const std::shared_ptr<ObjectLife>& LifeHandle() const { return life; }
+
+    // Objects come and go every frame (effects): their memory is recycled (ObjectMemory).
+    static void* operator new(size_t size) { return ObjectMemory::Allocate(size); }
+    static void operator delete(void* block, size_t size) noexcept { ObjectMemory::Release(block, size); }
+    static void* operator new(size_t size, std::align_val_t alignment) { return ::operator new(size, alignment); }
+    static void operator delete(void* block, std::align_val_t alignment) noexcept {
+        ::operator delete(block, alignment);
+    }
 
 private:
     std::shared_ptr<ObjectLife> life;

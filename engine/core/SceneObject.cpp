@@ -45,6 +45,7 @@ void SceneObject::Attach(std::unique_ptr<Component> component, uint8_t hooks) {
     c.hooks = hooks;
     c.type = ComponentRegistry::Find(typeid(c));
     components.push_back(std::move(component));
+    componentHooks |= hooks;
     if (!live) return;
     Engine& engine = Engine::Current();
     engine.Register(c);

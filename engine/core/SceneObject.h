@@ -20,13 +20,26 @@ uint8_t HookMaskOf();
 
 class SceneObject : public Object {
 public:
+    // Its memory recycled with the objects' (an effect's object has one or two components).
+    using ComponentList = std::vector<std::unique_ptr<Component>, ObjectAllocator<std::unique_ptr<Component>>>;
+
+private:
+    // Read by every hook pass and every world-pose lookup: together, ahead of the transform.
+    SceneObject* parent = nullptr;
+    bool activeSelf = true;
+    mutable bool activeInHierarchy = true;
+    bool live = false;  // installed in the engine: hooks run; false while a scene is being built
+    uint8_t componentHooks = 0;
+    mutable uint64_t activeEpoch = 0;  // hierarchyEpoch when activeInHierarchy was found
+
+public:
     explicit SceneObject(std::string name);
     ~SceneObject() override;
 
-    std::string name;
-    std::string tag;
     int layer = 0;
     Transform transform{*this};
+    std::string name;
+    std::string tag;
 
     bool ActiveSelf() const { return activeSelf; }
     bool Live() const { return live; }
@@ -87,7 +100,9 @@ public:
             if (T* found = o->GetComponent<T>()) return found;
         return nullptr;
     }
-    const std::vector<std::unique_ptr<Component>>& Components() const { return components; }
+    const ComponentList& Components() const { return components; }
+    // The hooks (hook::update, ...) that any of its components has.
+    uint8_t ComponentHooks() const { return componentHooks; }
 
 private:
     friend class Engine;
@@ -108,14 +123,9 @@ private:
     static void HierarchyChanged() { ++hierarchyEpoch; }
     static inline uint64_t hierarchyEpoch = 1;
 
-    bool activeSelf = true;
-    mutable bool activeInHierarchy = true;
-    mutable uint64_t activeEpoch = 0;  // hierarchyEpoch when activeInHierarchy was found
-    bool live = false;  // installed in the engine: hooks run; false while a scene is being built
-    SceneObject* parent = nullptr;
     Scene* scene = nullptr;  // set on roots only
     std::vector<std::unique_ptr<SceneObject>> children;
-    std::vector<std::unique_ptr<Component>> components;
+    ComponentList components;
 };
 
 }  // namespace engine

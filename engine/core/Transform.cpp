@@ -57,13 +57,28 @@ glm::mat4 Transform::WorldMatrix() const { return Cached().matrix; }
 
 uint64_t Transform::WorldVersion() const { return Cached().version; }
 
-const glm::mat4& Transform::WorldToLocalMatrix() const {
-    const WorldCache& c = Cached();
+const glm::mat4& Transform::WorldToLocalMatrix() const { return InverseOf(Cached()); }
+
+const glm::mat4& Transform::InverseOf(const WorldCache& c) const {
     if (!c.hasInverse) {
         cache.inverse = glm::inverse(c.matrix);
         cache.hasInverse = true;
     }
     return cache.inverse;
+}
+
+void Transform::SetPlanePose(const glm::vec2& position, float angleDegrees) {
+    glm::quat rotation = RotationZ(angleDegrees);
+    const Transform* parent = Parent();
+    if (!parent) {
+        localPosition = glm::vec3(position, localPosition.z);
+        localRotation = rotation;
+        return;
+    }
+    const WorldCache& up = parent->Cached();
+    float z = (up.matrix * glm::vec4(localPosition, 1)).z;
+    localPosition = glm::vec3(parent->InverseOf(up) * glm::vec4(position, z, 1));
+    localRotation = glm::inverse(up.worldRotation) * rotation;
 }
 
 glm::mat4 Transform::RenderMatrix() const {

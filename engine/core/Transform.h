@@ -45,6 +45,10 @@ public:
     float Angle() const;
     void SetAngle(float degrees);
 
+    // The world position in the plane and the angle about z, keeping the world depth: what a
+    // simulated body writes back after each step, with the parent's pose looked up once.
+    void SetPlanePose(const glm::vec2& position, float angleDegrees);
+
     glm::vec3 TransformPoint(const glm::vec3& local) const;
     glm::vec3 InverseTransformPoint(const glm::vec3& world) const;
     // The inverse of WorldMatrix().
@@ -77,6 +81,7 @@ private:
         glm::mat4 inverse{1};
     };
     const WorldCache& Cached() const;
+    const glm::mat4& InverseOf(const WorldCache& c) const;
 
     SceneObject& owner;
     mutable WorldCache cache;

@@ -66,12 +66,12 @@ std::shared_ptr<const Json> ParseTemplate(const std::filesystem::path& file, Loa
         std::uintmax_t size = 0;
         std::shared_ptr<const Json> json;
     };
-    static std::map<std::string, Parsed> cache;
+    static std::map<std::string, Parsed, std::less<>> cache;
     std::error_code timeError, sizeError;
     auto time = std::filesystem::last_write_time(file, timeError);
     auto size = std::filesystem::file_size(file, sizeError);
     bool known = !timeError && !sizeError;
-    std::string key = file.string();
+    const std::string& key = file.native();
     if (auto it = cache.find(key); known && it != cache.end() && it->second.time == time && it->second.size == size)
         return it->second.json;
     cache.erase(key);
@@ -80,6 +80,28 @@ std::shared_ptr<const Json> ParseTemplate(const std::filesystem::path& file, Loa
     auto parsed = std::make_shared<const Json>(std::move(*json));
     if (known) cache[key] = Parsed{time, size, parsed};
     return parsed;
+}
+
+// The file of a template path, remembered: effects instantiate the same few templates all the
+// time. Looked up anew when the remembered file is gone or the resource roots changed.
+const std::filesystem::path* TemplateFile(const std::string& path) {
+    struct Found {
+        std::filesystem::path content, generated, file;
+    };
+    static std::map<std::string, Found, std::less<>> found;
+    std::error_code error;
+    if (auto it = found.find(path); it != found.end() && it->second.content == Resources::ContentDir() &&
+                                    it->second.generated == Resources::GeneratedDir() &&
+                                    std::filesystem::is_regular_file(it->second.file, error))
+        return &it->second.file;
+    auto file = Resources::Find("templates/" + path, {".json"});
+    if (!file) {
+        found.erase(path);
+        return nullptr;
+    }
+    Found& entry = found[path];
+    entry = Found{Resources::ContentDir(), Resources::GeneratedDir(), std::move(*file)};
+    return &entry.file;
 }
 
 bool IsProperty(const std::string& key) {
@@ -188,7 +210,7 @@ std::unique_ptr<SceneObject> SceneBuilder::BuildTemplate(const std::string& path
         context.Fail(context.path, "template '" + path + "' includes itself");
         return nullptr;
     }
-    auto file = Resources::Find("templates/" + path, {".json"});
+    const std::filesystem::path* file = TemplateFile(path);
     if (!file) {
         context.Fail(context.path, "missing template '" + path + "'");
         return nullptr;

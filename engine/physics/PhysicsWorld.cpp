@@ -95,11 +95,7 @@ void FillCollision(Collision& c, const Ref<Collider>& self, const Ref<Collider>&
 bool HasReceiver(const Ref<Collider>& collider, uint8_t hookBit) {
     Collider* c = collider.get();
     if (!c) return false;
-    auto has = [&](const SceneObject& object) {
-        for (auto& component : object.Components())
-            if (component->Hooks() & hookBit) return true;
-        return false;
-    };
+    auto has = [&](const SceneObject& object) { return (object.ComponentHooks() & hookBit) != 0; };
     Rigidbody* rb = c->attachedRigidbody();
     return has(c->sceneObject()) || (rb && &rb->sceneObject() != &c->sceneObject() && has(rb->sceneObject()));
 }

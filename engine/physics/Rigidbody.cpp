@@ -206,26 +206,10 @@ void Rigidbody::AfterStep() {
     }
     interpolate = body->GetType() == b2_dynamicBody;
     if (currentPosition == syncedPosition && currentAngle == syncedAngle) return;
-    WriteTransform();
+    transform().SetPlanePose(currentPosition, currentAngle);
     syncedPosition = currentPosition;
     syncedAngle = currentAngle;
     syncedVersion = transform().WorldVersion();
-}
-
-void Rigidbody::WriteTransform() {
-    // The world pose in the plane, keeping the transform's depth; the parent's matrix once.
-    Transform& t = transform();
-    Transform* parent = t.Parent();
-    glm::quat rotation = RotationZ(currentAngle);
-    if (!parent) {
-        t.localPosition = glm::vec3(currentPosition, t.localPosition.z);
-        t.localRotation = rotation;
-        return;
-    }
-    glm::mat4 toWorld = parent->WorldMatrix();
-    float z = (toWorld * glm::vec4(t.localPosition, 1)).z;
-    t.localPosition = glm::vec3(parent->WorldToLocalMatrix() * glm::vec4(currentPosition, z, 1));
-    t.localRotation = glm::inverse(parent->Rotation()) * rotation;
 }
 
 void Rigidbody::UpdateRenderPose(float alpha) {

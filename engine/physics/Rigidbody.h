@@ -86,7 +86,6 @@ private:
     void ApplyPendingForces();
     void ClampAngularVelocity();
     void AfterStep();
-    void WriteTransform();
     void UpdateRenderPose(float alpha);
     void ReattachColliders();
     void UpdateThickness();
