@@ -23,6 +23,11 @@ float Now() { return static_cast<float>(engine::Time::GameTime()); }
 
 void RollGroup::OnCreate() {
     if (!rollItems.empty() && rollItems[0].rect) startAnchoredPosition = glm::vec3(rollItems[0].rect->anchoredPosition, 0);
+    for (RollItem& item : rollItems) {
+        if (!item.rect) continue;
+        item.restPosition = item.rect->anchoredPosition;
+        item.restScale = item.rect->transform().localScale.x;
+    }
 }
 
 void RollGroup::StartRolling() {
@@ -116,11 +121,13 @@ void RollGroup::UnlockNewItemFailed() {
 }
 
 void RollGroup::ReturnRollItemsToStartPoint() {
+    // Stacked on the first box's place at the strip's end scale the boxes would vanish, and the
+    // strip would stand empty after a win until the next roll.
     for (RollItem& item : rollItems) {
         if (!item.rect) continue;
-        item.rect->anchoredPosition = glm::vec2(startAnchoredPosition);
-        float scale = rollItemsScale.Evaluate(0);  // at the start of the strip, where boxes wait
-        item.rect->transform().localScale = glm::vec3(scale, scale, 1);
+        item.rect->anchoredPosition = item.restPosition;
+        item.rect->transform().localScale = glm::vec3(item.restScale, item.restScale, 1);
+        item.rect->sceneObject().SetActive(true);
     }
 }
 

@@ -26,6 +26,8 @@ public:
         float progress = 0;
         float progressOffset = 0;
         bool reachedCenterProgress = false;
+        glm::vec2 restPosition{0};  // where the box waits between rolls: its authored place
+        float restScale = 1;
 
         template <class T>
         static void Fields(engine::FieldList<T>& f) {
@@ -63,6 +65,7 @@ public:
     // The box at the centre goes: it opened (won) or cracked (missed).
     void UnlockNewItem();
     void UnlockNewItemFailed();
+    // Every box back where it waited before the first roll, shown again.
     void ReturnRollItemsToStartPoint();
     void PlayRollClickSound(float volume = 1);
     void PlayDrummRoll();

@@ -281,6 +281,8 @@ TEST_F(OutfitRollTest, TwoVideoRollsAlwaysWinAndThePreviewWearsTheWin) {
     Open(0);
     LocalAdNetwork& network = *LocalAdNetwork::Get();
     Run(network.readinessDelay);
+    std::vector<glm::vec2> waiting;
+    for (const RollGroup::RollItem& item : Strip().rollItems) waiting.push_back(item.rect->anchoredPosition);
     for (int roll = 1; roll <= 2; ++roll) {
         TapPanel("Roll/RollButton");
         TapPanel("BuyMenu/Window/Usual/Video");
@@ -300,6 +302,11 @@ TEST_F(OutfitRollTest, TwoVideoRollsAlwaysWinAndThePreviewWearsTheWin) {
         EXPECT_EQ(Panel().previewGroup->previewSkinName->text, Panel().skins[static_cast<size_t>(won)].displayName);
         EXPECT_EQ(PreviewAttachments(), PresetAttachments(Panel().previewStickmanOutfit->outfitPresets[static_cast<size_t>(won)]));
         EXPECT_FLOAT_EQ(Preferences::GetFloat("skinDamageMultiplier", -1), Panel().skins[static_cast<size_t>(won)].skinSkills.damageMultiplier);
+        for (size_t i = 0; i < waiting.size(); ++i) {  // the strip stands full again, ready for the next roll
+            const RollGroup::RollItem& item = Strip().rollItems[i];
+            EXPECT_TRUE(item.rect->sceneObject().ActiveSelf()) << "box " << i;
+            EXPECT_EQ(item.rect->anchoredPosition, waiting[i]) << "box " << i;
+        }
     }
     EXPECT_EQ(Economy::money(), 0);
 }

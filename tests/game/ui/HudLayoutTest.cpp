@@ -5,6 +5,8 @@
 
 #include "HudFixture.h"
 #include "engine/io/Preferences.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
 #include "game/ui/RandomCoins.h"
 #include "game/ui/SettingsMenu.h"
 
@@ -108,6 +110,36 @@ TEST_P(HudLayoutTest, KillerLevelBadgesAndHintsStayApart) {
         paths.push_back(path);
     ExpectApartAndOnScreen(paths);
     Save("killer_before_start");
+}
+
+// Every one-line label of the HUD, its shops and its menus fits its rectangle, and a caption
+// that fills a round button keeps clear of the rim (the circle is narrower than its square away
+// from the middle line): measured in canvas units, so one layout holds for every window size.
+class HudLabelsTest : public HudFixture {};
+
+std::string PathOf(const SceneObject& object) {
+    return object.Parent() ? PathOf(*object.Parent()) + "/" + object.name : object.name;
+}
+
+TEST_F(HudLabelsTest, LabelsFitTheirRectanglesAndRoundButtons) {
+    Load("KillerLevel_0");
+    int measured = 0;
+    for (Text* label : Hud().sceneObject().GetComponentsInChildren<Text>(true)) {
+        if (label->wrap || label->text.empty()) continue;
+        const SceneObject& object = label->sceneObject();
+        float width = label->RenderedSize(1).x;
+        EXPECT_LE(width, label->Rect()->Size().x) << PathOf(object) << " \"" << label->text << "\"";
+        const SceneObject* button = object.Parent();
+        auto* buttonRect = button ? button->GetComponent<RectTransform>() : nullptr;
+        bool fillsSquareButton = buttonRect && button->GetComponent<Button>() &&
+                                 buttonRect->Size().x == buttonRect->Size().y &&
+                                 label->Rect()->Size() == buttonRect->Size();
+        if (fillsSquareButton) {
+            EXPECT_LE(width, 0.82f * buttonRect->Size().x) << PathOf(object) << " \"" << label->text << "\"";
+        }
+        ++measured;
+    }
+    EXPECT_GT(measured, 50);  // the shops and menus are part of the HUD
 }
 
 INSTANTIATE_TEST_SUITE_P(PhoneAspects, HudLayoutTest,
