@@ -16,14 +16,12 @@
 #include "game/core/GameController.h"
 #include "game/core/GameEvents.h"
 #include "game/core/KillerGC.h"
-#include "game/core/NFunc.h"
 #include "game/core/Slowmotion.h"
 #include "game/level_objects/Finish.h"
 #include "game/ragdoll/PlayerController.h"
 #include "game/ragdoll/SARActor.h"
 #include "game/ragdoll/StickmanLaunchPad.h"
 #include "game/services/ads/LocalAdNetwork.h"
-#include "game/services/ads/MediationAdsManager.h"
 #include "game/ui/GameCanvas.h"
 #include "game/ui/StartButton.h"
 #include "game/ui/StuntHotkeyButton.h"
@@ -62,8 +60,6 @@ public:
         // Each session starts as a fresh process of the game does.
         GameEvents::UnregisterAllEvents();
         Slowmotion::_instance = nullptr;
-        MediationAdsManager::ResetHolder();
-        Nimbrel::Utils::NFunc::ResetHolder();
         engine.emplace();
         systems = AddGameSystems(*engine, std::make_unique<engine::RenderSystem>(1280, 720), engine::AudioOutput::none);
         systems.render->SetDrawing(false);
