@@ -75,6 +75,7 @@ std::vector<Collider*> Overlap(const b2Vec2* vertices, int count, float radius, 
     PhysicsWorld* world = PhysicsWorld::Get();
     if (!world || !(radius >= 0)) return {};
     world->AttachPending();
+    if (!world->AnyColliderOn(mask.value)) return {};
     b2AABB box;
     box.lowerBound = b2Min(vertices[0], vertices[count - 1]) - b2Vec2(radius, radius);
     box.upperBound = b2Max(vertices[0], vertices[count - 1]) + b2Vec2(radius, radius);
@@ -101,6 +102,7 @@ std::optional<RaycastHit> Physics::Raycast(const glm::vec2& origin, const glm::v
     float length = glm::length(direction);
     if (!world || !(length > 0) || !(maxDistance > 0)) return std::nullopt;
     world->AttachPending();
+    if (!world->AnyColliderOn(mask.value)) return std::nullopt;
     b2Vec2 from = ToB2(origin);
     b2Vec2 to = ToB2(origin + direction / length * maxDistance);
     RayQuery query(mask);
