@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -213,30 +214,50 @@ void PlainTiming(Searcher& s, const Found& f, int hold) {
     s.plainLaunch[hold] = o.launchedAfterRelease.empty() ? 0 : o.launchedAfterRelease.back();
 }
 
-// The share of the charges (the grid and the winning one) that win with the winning pattern:
-// how wide the winning range is. A let-go is timed from each charge's own grab, a stunt tap from
-// its own launch.
-double WinningShare(Searcher& s, const Found& f) {
+// Plays the throws with each let-go tapped that long after the grab this run sees, and each stunt
+// tap moved with this run's launch (`launches`: the launches the taps are timed for). A charge
+// changes those frames, so the run is played again until they are the ones it was timed for.
+Outcome PlayTimed(Searcher& s, std::vector<Throw> throws, std::vector<long> grabs, std::vector<long> launches) {
+    for (size_t round = 0;; ++round) {
+        Outcome o = s.Run(throws, grabs);
+        bool settled = true;
+        for (size_t j = 0; j < throws.size() && j < o.grabbedAt.size(); ++j) {
+            if (throws[j].ungrabAfterGrab >= 0 && (j >= grabs.size() || grabs[j] != o.grabbedAt[j])) settled = false;
+            long timedFor = j < launches.size() ? launches[j] : 0;
+            long launch = o.launchedAfterRelease[j];
+            if (throws[j].stuntSlot >= 0 && timedFor > 0 && launch > 0 && launch != timedFor) {
+                throws[j].stuntAfter += static_cast<int>(launch - timedFor);
+                settled = false;
+            }
+        }
+        if (settled || round > throws.size()) return o;
+        grabs = o.grabbedAt;
+        launches = o.launchedAfterRelease;
+    }
+}
+
+// The share of the charges (the grid and the throw's own) that still win the level as throw
+// `index` of the winning input, every other throw kept: how wide that throw's winning range is.
+double ThrowShare(Searcher& s, const Found& f, size_t index) {
     std::vector<int> tried = s.buttons.chargeHolds;
-    const Throw& winning = f.throws.back();
-    if (std::find(tried.begin(), tried.end(), winning.hold) == tried.end()) tried.push_back(winning.hold);
-    bool timed = winning.ungrabAfterGrab >= 0 || winning.stuntSlot >= 0;
-    if (timed) PlainTiming(s, f, winning.hold);
+    int own = f.throws[index].hold;
+    if (std::find(tried.begin(), tried.end(), own) == tried.end()) tried.push_back(own);
+    bool last = index + 1 == f.throws.size();
     int wins = 0;
     for (int hold : tried) {
         std::vector<Throw> throws = f.throws;
-        Throw& last = throws.back();
-        last.hold = hold;
+        throws[index].hold = hold;
         std::vector<long> grabs = f.outcome.grabbedAt;
-        if (timed) {
-            PlainTiming(s, f, hold);
-            grabs = s.plainGrabs[hold];
-            last.stuntAfter += static_cast<int>(s.plainLaunch[hold] - s.plainLaunch[winning.hold]);
-        }
-        wins += s.Run(throws, grabs).won;
+        std::vector<long> launches = f.outcome.launchedAfterRelease;
+        // The search's plain throws of the last throw's charges give its timing at once.
+        if (last && s.plainGrabs.count(hold) && s.plainGrabs[hold].size() > index) grabs[index] = s.plainGrabs[hold][index];
+        wins += PlayTimed(s, throws, grabs, launches).won;
     }
     return static_cast<double>(wins) / static_cast<double>(tried.size());
 }
+
+// The share of the charges that win with the winning pattern of the last throw.
+double WinningShare(Searcher& s, const Found& f) { return ThrowShare(s, f, f.throws.size() - 1); }
 
 // The pattern of a throw in words, without its charge.
 std::string PatternOf(const Throw& t) {
@@ -334,14 +355,23 @@ LevelReport CheckLevel(const std::string& scene, const fs::path& outDir, const f
         fs::path file = outDir / (scene + ".input");
         WriteScript(file, s.profile, found, frames);
         report.file = file.string();
-        report.summary = (killer ? "weapon " + std::to_string(s.profile.weapon) + ": " : std::string());
-        for (size_t i = 0; i < found.throws.size(); ++i) report.summary += (i ? ", " : "") + Describe(found.throws[i]);
         report.winningShare = WinningShare(s, found);
         report.widestShare = report.winningShare;
         report.widest = PatternOf(found.throws.back());
         int searched = s.attempts;  // the attempts stay those of the search
+        std::vector<double> shares(found.throws.size(), report.winningShare);
+        for (size_t i = 0; i + 1 < found.throws.size(); ++i) shares[i] = ThrowShare(s, found, i);
         if (widest && found.throws.size() == 1) std::tie(report.widestShare, report.widest) = WidestShare(s, found);
         s.attempts = searched;
+        double chance = found.throws.size() == 1 ? report.widestShare : 1;
+        if (found.throws.size() > 1)
+            for (double share : shares) chance *= share;
+        report.odds = chance > 0 ? 1 / chance : 0;
+        report.summary = (killer ? "weapon " + std::to_string(s.profile.weapon) + ": " : std::string());
+        for (size_t i = 0; i < found.throws.size(); ++i) {
+            report.summary += (i ? ", " : "") + Describe(found.throws[i]);
+            if (found.throws.size() > 1) report.summary += " (" + std::to_string(std::lround(100 * shares[i])) + "%)";
+        }
         if (!game.empty() && !ReplayInGame(game, file, s.profile, frames))
             faults.push_back("the written input did not win when the game replayed it");
     } else if (!search) {
