@@ -11,7 +11,6 @@
 #include <fstream>
 #include <map>
 #include <sstream>
-#include <tuple>
 
 #include "tools/levelcheck/Attempt.h"
 
@@ -238,7 +237,8 @@ Outcome PlayTimed(Searcher& s, std::vector<Throw> throws, std::vector<long> grab
 
 // The share of the charges (the grid and the throw's own) that still win the level as throw
 // `index` of the winning input, every other throw kept: how wide that throw's winning range is.
-double ThrowShare(Searcher& s, const Found& f, size_t index) {
+// `wonWith`, when given, gets a charge that won.
+double ThrowShare(Searcher& s, const Found& f, size_t index, int* wonWith = nullptr) {
     std::vector<int> tried = s.buttons.chargeHolds;
     int own = f.throws[index].hold;
     if (std::find(tried.begin(), tried.end(), own) == tried.end()) tried.push_back(own);
@@ -251,9 +251,42 @@ double ThrowShare(Searcher& s, const Found& f, size_t index) {
         std::vector<long> launches = f.outcome.launchedAfterRelease;
         // The search's plain throws of the last throw's charges give its timing at once.
         if (last && s.plainGrabs.count(hold) && s.plainGrabs[hold].size() > index) grabs[index] = s.plainGrabs[hold][index];
-        wins += PlayTimed(s, throws, grabs, launches).won;
+        bool won = PlayTimed(s, throws, grabs, launches).won;
+        if (won && wonWith && !wins) *wonWith = hold;
+        wins += won;
     }
     return static_cast<double>(wins) / static_cast<double>(tried.size());
+}
+
+// The timing sweep: steps of 5 frames (about how closely a player times a tap), up to a second
+// on each side of the winning timing.
+constexpr int timingStep = 5, timingReach = 60;
+
+// The timed part of a throw: its force jump, the start of its rotation, its let-go or its stunt
+// tap; null for a plain throw.
+int* Timing(Throw& t) {
+    if (t.forceJumpAfter >= 0) return &t.forceJumpAfter;
+    if (t.rotate != 0) return &t.rotateAfter;
+    if (t.ungrabAfterGrab >= 0) return &t.ungrabAfterGrab;
+    if (t.stuntSlot >= 0) return &t.stuntAfter;
+    return nullptr;
+}
+
+// The share of the timings around throw `index`'s own (none before its start) that still win
+// with its charge and every other throw kept: how precisely it must be timed. 1: a plain throw.
+double TimingShare(Searcher& s, const Found& f, size_t index) {
+    Throw own = f.throws[index];
+    const int* timing = Timing(own);
+    if (!timing) return 1;
+    int wins = 0, tried = 0;
+    for (int d = -timingReach; d <= timingReach; d += timingStep) {
+        if (*timing + d < 0) continue;
+        std::vector<Throw> throws = f.throws;
+        *Timing(throws[index]) += d;
+        ++tried;
+        wins += d == 0 || PlayTimed(s, throws, f.outcome.grabbedAt, f.outcome.launchedAfterRelease).won;
+    }
+    return static_cast<double>(wins) / static_cast<double>(tried);
 }
 
 // The share of the charges that win with the winning pattern of the last throw.
@@ -266,16 +299,25 @@ std::string PatternOf(const Throw& t) {
     return space == std::string::npos ? "plain" : words.substr(space + 1);
 }
 
-// Of the search's patterns, the one that wins with the most charges, and that share.
-std::pair<double, std::string> WidestShare(Searcher& s, const Found& f) {
-    std::pair<double, std::string> widest{-1, ""};
+// Of the search's patterns, the one that wins with the most charges: that share, the pattern in
+// words, and the winning input with it at a charge that wins.
+struct Widest {
+    double share = -1;
+    std::string pattern;
+    Found input;
+};
+
+Widest WidestShare(Searcher& s, const Found& f) {
+    Widest widest;
     int hold = f.throws.back().hold;
     PlainTiming(s, f, hold);
     for (const Throw& pattern : Patterns(hold, s.buttons, s.plainLaunch[hold])) {
         Found as = f;
         as.throws.back() = pattern;
-        double share = WinningShare(s, as);
-        if (share > widest.first) widest = {share, PatternOf(pattern)};
+        int wonWith = hold;
+        double share = ThrowShare(s, as, as.throws.size() - 1, &wonWith);
+        as.throws.back().hold = wonWith;
+        if (share > widest.share) widest = {share, PatternOf(pattern), as};
     }
     return widest;
 }
@@ -359,18 +401,29 @@ LevelReport CheckLevel(const std::string& scene, const fs::path& outDir, const f
         report.widestShare = report.winningShare;
         report.widest = PatternOf(found.throws.back());
         int searched = s.attempts;  // the attempts stay those of the search
-        std::vector<double> shares(found.throws.size(), report.winningShare);
-        for (size_t i = 0; i + 1 < found.throws.size(); ++i) shares[i] = ThrowShare(s, found, i);
-        if (widest && found.throws.size() == 1) std::tie(report.widestShare, report.widest) = WidestShare(s, found);
+        size_t count = found.throws.size();
+        std::vector<double> shares(count, report.winningShare), timings(count);
+        double chance = 1;
+        for (size_t i = 0; i < count; ++i) {
+            if (i + 1 < count) shares[i] = ThrowShare(s, found, i);
+            timings[i] = TimingShare(s, found, i);
+            chance *= shares[i] * timings[i];
+        }
+        if (widest && count == 1) {
+            Widest w = WidestShare(s, found);
+            report.widestShare = w.share;
+            report.widest = w.pattern;
+            // A player takes the easier of the winning pattern and the widest one.
+            if (w.share > 0) chance = std::max(chance, w.share * TimingShare(s, w.input, 0));
+        }
         s.attempts = searched;
-        double chance = found.throws.size() == 1 ? report.widestShare : 1;
-        if (found.throws.size() > 1)
-            for (double share : shares) chance *= share;
         report.odds = chance > 0 ? 1 / chance : 0;
         report.summary = (killer ? "weapon " + std::to_string(s.profile.weapon) + ": " : std::string());
-        for (size_t i = 0; i < found.throws.size(); ++i) {
+        for (size_t i = 0; i < count; ++i) {
             report.summary += (i ? ", " : "") + Describe(found.throws[i]);
-            if (found.throws.size() > 1) report.summary += " (" + std::to_string(std::lround(100 * shares[i])) + "%)";
+            std::string percent = std::to_string(std::lround(100 * shares[i])) + "%";
+            if (timings[i] < 1) report.summary += " (" + percent + ", timing " + std::to_string(std::lround(100 * timings[i])) + "%)";
+            else if (count > 1) report.summary += " (" + percent + ")";
         }
         if (!game.empty() && !ReplayInGame(game, file, s.profile, frames))
             faults.push_back("the written input did not win when the game replayed it");

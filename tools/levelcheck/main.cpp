@@ -6,7 +6,7 @@
 //
 //   levelcheck [-j N] [--out DIR] [--game PATH] [--no-verify] [--checks-only] [--widest] [LEVEL...]
 //   (--widest: the table also shows the widest winning range of any one pattern of the search;
-//   the odds column, 1 in how many inputs wins, then takes it for one-throw levels)
+//   the odds column, 1 in how many inputs a player would win with, then takes it for one-throw levels)
 //   levelcheck --replay FILE
 #include <sys/wait.h>
 #include <unistd.h>
