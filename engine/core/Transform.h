@@ -58,6 +58,9 @@ public:
     glm::vec3 Right() const;
     glm::vec3 Up() const;
 
+    // Starts loading what a world-pose look-up of this transform reads (see Prefetch.h).
+    void Prefetch() const;
+
     // Set by physics while a body is drawn between steps; the world matrix for drawing uses
     // the nearest such pose up the hierarchy.
     std::optional<RenderPose> renderPose;

@@ -119,6 +119,8 @@ void Collider::Attach() {
     def.filter.groupIndex = collisionGroup;
     def.userData.pointer = reinterpret_cast<uintptr_t>(this);
     fixture = body->CreateFixture(&def);
+    fixtureLayer = layer;
+    world->fixturesOnLayer[layer]++;
     thickness = Thickness(*shape);
     if (rb) {
         attachedTo = rb;
@@ -140,6 +142,12 @@ void Collider::Detach() {
     if (staticBody) world->World().DestroyBody(staticBody);
     staticBody = nullptr;
     ForgetFixture();
+}
+
+void Collider::ForgetFixture() {
+    if (fixture && world) world->fixturesOnLayer[fixtureLayer]--;
+    fixture = nullptr;
+    attachedTo = nullptr;
 }
 
 void Collider::PrepareStep() {

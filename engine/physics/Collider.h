@@ -66,7 +66,7 @@ private:
 
     void Attach();
     void Detach();
-    void ForgetFixture() { fixture = nullptr; attachedTo = nullptr; }
+    void ForgetFixture();
     Rigidbody* FindRigidbody() const;
     void PrepareStep();
     void FollowTransform();
@@ -78,6 +78,7 @@ private:
     size_t worldIndex = SIZE_MAX;
     bool pending = false;  // in the world's list of colliders to attach
     int16_t collisionGroup = 0;
+    int fixtureLayer = 0;  // the layer the fixture was made on
     float thickness = 0;  // smallest extent of the shape
     bool shapeFailed = false;
     // Pose of the static body last placed, to follow a static collider's moved transform.

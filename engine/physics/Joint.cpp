@@ -7,6 +7,7 @@
 #include <box2d/b2_world.h>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Prefetch.h"
 #include "engine/physics/PhysicsMath.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
@@ -57,6 +58,11 @@ void Joint::PrepareStep(float dt) {
     }
     if (!joint) MakeJoint();
     if (joint) Configure(dt);
+}
+
+void Joint::PrefetchState() const {
+    // The largest of Box2D's joints the engine makes is far under this; a hint may overreach.
+    if (joint) Prefetch(joint, reinterpret_cast<const char*>(joint) + 256);
 }
 
 void Joint::MakeJoint() {

@@ -85,6 +85,8 @@ private:
     void DestroyJoint();
     void ForgetJoint() { joint = nullptr; }
     bool Overloaded(float invDt) const;
+    // Starts loading the simulated joint that PrepareStep reads.
+    void PrefetchState() const;
     void Break();
 
     PhysicsWorld* world = nullptr;

@@ -14,6 +14,11 @@ namespace {
 
 Collider* ColliderOf(b2Fixture* fixture) { return reinterpret_cast<Collider*>(fixture->GetUserData().pointer); }
 
+// A fixture's category is the bit of the layer its collider entered the simulation with (see
+// Collider): testing it spares loading the collider and its object for every fixture a query
+// meets, most of which the mask turns away.
+bool InMask(const b2Fixture* fixture, LayerMask mask) { return (fixture->GetFilterData().categoryBits & mask.value) != 0; }
+
 // Distance from a fixture to a point or segment (1 or 2 vertices), with the nearest point
 // of the fixture; 0 when they overlap.
 float DistanceTo(b2Fixture* fixture, const b2Vec2* vertices, int count, b2Vec2* nearest = nullptr) {
@@ -36,9 +41,9 @@ public:
     OverlapQuery(const b2Vec2* vertices, int count, float radius, LayerMask mask)
         : vertices(vertices), count(count), radius(radius), mask(mask) {}
     bool ReportFixture(b2Fixture* fixture) override {
+        if (!InMask(fixture, mask)) return true;
         Collider* c = ColliderOf(fixture);
-        if (c && mask.Contains(c->sceneObject().layer) && DistanceTo(fixture, vertices, count) <= radius)
-            found.push_back(c);
+        if (c && DistanceTo(fixture, vertices, count) <= radius) found.push_back(c);
         return true;
     }
     std::vector<Collider*> found;
@@ -54,8 +59,9 @@ class RayQuery : public b2RayCastCallback {
 public:
     explicit RayQuery(LayerMask mask) : mask(mask) {}
     float ReportFixture(b2Fixture* fixture, const b2Vec2& point, const b2Vec2& normal, float fraction) override {
+        if (fixture->IsSensor() || !InMask(fixture, mask)) return -1;  // look past it
         Collider* c = ColliderOf(fixture);
-        if (!c || fixture->IsSensor() || !mask.Contains(c->sceneObject().layer)) return -1;  // look past it
+        if (!c) return -1;
         hit = RaycastHit{c, ToVec3(point), ToVec3(normal), fraction};
         return fraction;  // only nearer hits from now on
     }
@@ -69,6 +75,7 @@ std::vector<Collider*> Overlap(const b2Vec2* vertices, int count, float radius, 
     PhysicsWorld* world = PhysicsWorld::Get();
     if (!world || !(radius >= 0)) return {};
     world->AttachPending();
+    if (!world->AnyColliderOn(mask.value)) return {};
     b2AABB box;
     box.lowerBound = b2Min(vertices[0], vertices[count - 1]) - b2Vec2(radius, radius);
     box.upperBound = b2Max(vertices[0], vertices[count - 1]) + b2Vec2(radius, radius);
@@ -95,6 +102,7 @@ std::optional<RaycastHit> Physics::Raycast(const glm::vec2& origin, const glm::v
     float length = glm::length(direction);
     if (!world || !(length > 0) || !(maxDistance > 0)) return std::nullopt;
     world->AttachPending();
+    if (!world->AnyColliderOn(mask.value)) return std::nullopt;
     b2Vec2 from = ToB2(origin);
     b2Vec2 to = ToB2(origin + direction / length * maxDistance);
     RayQuery query(mask);

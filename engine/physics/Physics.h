@@ -1,6 +1,7 @@
 #pragma once
-// Queries of the running world. Masks are layer masks (bit n = layer n); triggers are found
-// too. Results are in no particular order.
+// Queries of the running world. Masks are layer masks (bit n = layer n) tested against the layer
+// each collider entered the simulation with, as collisions are; triggers are found too. Results
+// are in no particular order.
 #include <optional>
 #include <vector>
 

@@ -15,6 +15,7 @@
 #include <box2d/b2_joint.h>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Prefetch.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Joint.h"
 #include "engine/physics/PhysicsMath.h"
@@ -157,6 +158,20 @@ PhysicsWorld* PhysicsWorld::Get() {
 void PhysicsWorld::SetGravity(const glm::vec2& gravity) { world->SetGravity(ToB2(gravity)); }
 glm::vec2 PhysicsWorld::Gravity() const { return ToVec2(world->GetGravity()); }
 
+// Visits every item of a list, in order. Each pass over the bodies or
+// joints follows a step that evicted their objects: an item's own object is asked for twice
+// `ahead` places early, the memory it points to (transform, Box2D's body or joint) once `ahead`
+// places early, so that the loads of several items overlap.
+template <class T, class Visit>
+void PhysicsWorld::ForEachPrefetched(const std::vector<T*>& items, Visit visit) {
+    constexpr size_t ahead = 4;
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (i + 2 * ahead < items.size()) PrefetchObject(items[i + 2 * ahead]);
+        if (i + ahead < items.size()) items[i + ahead]->PrefetchState();
+        visit(*items[i]);
+    }
+}
+
 template <class T>
 void PhysicsWorld::Add(std::vector<T*>& list, T* item) {
     if (item->worldIndex != SIZE_MAX) return;
@@ -190,8 +205,8 @@ void PhysicsWorld::FixedStep(float dt) {
 void PhysicsWorld::PrepareStep(float dt) {
     AttachPending();
     for (size_t i = 0; i < colliders.size(); ++i) colliders[i]->PrepareStep();
-    for (size_t i = 0; i < bodies.size(); ++i) bodies[i]->PrepareStep(dt);
-    for (size_t i = 0; i < joints.size(); ++i) joints[i]->PrepareStep(dt);
+    ForEachPrefetched(bodies, [dt](Rigidbody& rb) { rb.PrepareStep(dt); });
+    ForEachPrefetched(joints, [dt](Joint& j) { j.PrepareStep(dt); });
     for (auto& [contact, record] : touching) {
         record.normalImpulse = 0;
         (void)contact;
@@ -219,6 +234,12 @@ void PhysicsWorld::AttachPending() {
     }
 }
 
+bool PhysicsWorld::AnyColliderOn(uint32_t layerMask) const {
+    for (size_t layer = 0; layer < fixturesOnLayer.size(); ++layer)
+        if (fixturesOnLayer[layer] > 0 && (layerMask >> layer & 1u)) return true;
+    return false;
+}
+
 int16_t PhysicsWorld::NewCollisionGroup() {
     lastCollisionGroup = lastCollisionGroup <= -32767 ? -1 : static_cast<int16_t>(lastCollisionGroup - 1);
     return lastCollisionGroup;
@@ -232,7 +253,7 @@ void PhysicsWorld::StepSimulation(float dt) {
 }
 
 void PhysicsWorld::FinishStep(float dt) {
-    for (Rigidbody* rb : bodies) rb->AfterStep();
+    ForEachPrefetched(bodies, [](Rigidbody& rb) { rb.AfterStep(); });
     QueueStays();
     DeliverEvents();
     CheckJointBreaks(dt);
@@ -349,7 +370,7 @@ void PhysicsWorld::CheckJointBreaks(float dt) {
 void PhysicsWorld::LateAdvance(float) {
     Engine* engine = Engine::CurrentOrNull();
     float alpha = engine ? std::clamp(engine->FixedStepAlpha(), 0.0f, 1.0f) : 1.0f;
-    for (Rigidbody* rb : bodies) rb->UpdateRenderPose(alpha);
+    ForEachPrefetched(bodies, [alpha](Rigidbody& rb) { rb.UpdateRenderPose(alpha); });
 }
 
 }  // namespace engine

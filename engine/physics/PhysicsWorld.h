@@ -11,6 +11,7 @@
 // then stays, then ends and exits), and overloaded joints break.
 // Between steps, LateAdvance gives each moving body's transform the pose interpolated
 // between its last two steps (renderPose), for drawing.
+#include <array>
 #include <cstdint>
 #include <memory>
 #if __has_include(<memory_resource>)
@@ -24,6 +25,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/EngineSystem.h"
+#include "engine/core/Layers.h"
 #include "engine/core/PoseHash.h"
 #include "engine/physics/Collision.h"
 
@@ -68,6 +70,9 @@ public:
 
     // Brings colliders enabled since the last step into the simulation (queries do this).
     void AttachPending();
+    // Whether any collider in the simulation is on one of the mask's layers: a query for layers
+    // nobody is on finds nothing without walking the world.
+    bool AnyColliderOn(uint32_t layerMask) const;
     // A new group of colliders that never collide with each other (a ragdoll's limbs).
     int16_t NewCollisionGroup();
 
@@ -106,6 +111,8 @@ private:
 
     template <class T>
     static void Add(std::vector<T*>& list, T* item);
+    template <class T, class Visit>
+    static void ForEachPrefetched(const std::vector<T*>& items, Visit visit);
     template <class T>
     static void Remove(std::vector<T*>& list, T* item);
 
@@ -125,6 +132,7 @@ private:
     std::vector<Rigidbody*> bodies;
     std::vector<Collider*> colliders;
     std::vector<Collider*> pending, pendingScratch;  // enabled colliders not yet in the simulation
+    std::array<int, Layers::count> fixturesOnLayer{};  // colliders in the simulation, by layer
     int16_t lastCollisionGroup = 0;
     std::vector<Joint*> joints;
     // Records of touching contacts; the pool reuses their memory, so contacts that begin and

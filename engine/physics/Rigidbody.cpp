@@ -7,6 +7,7 @@
 #include <box2d/b2_world.h>
 
 #include "engine/core/Log.h"
+#include "engine/core/Prefetch.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsMath.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -210,6 +211,11 @@ void Rigidbody::AfterStep() {
     syncedPosition = currentPosition;
     syncedAngle = currentAngle;
     syncedVersion = transform().WorldVersion();
+}
+
+void Rigidbody::PrefetchState() const {
+    transform().Prefetch();
+    if (body) PrefetchObject(body);
 }
 
 void Rigidbody::UpdateRenderPose(float alpha) {

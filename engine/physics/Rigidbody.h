@@ -87,6 +87,8 @@ private:
     void ClampAngularVelocity();
     void AfterStep();
     void UpdateRenderPose(float alpha);
+    // Starts loading the transform and simulated body that the passes above read.
+    void PrefetchState() const;
     void ReattachColliders();
     void UpdateThickness();
 

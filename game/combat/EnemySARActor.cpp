@@ -77,7 +77,6 @@ void EnemySARActor::OnUpdate() {
         jfs(PickStiffnessState(_jfs, isGrabbing(), isGrounded, Now(), lastGroundTouchTime, lastUngroundTime, times));
     }
     if (useAutoGrab) GrabScan();
-    if (applyHingeJointSettings) ApplyHingeSettings();
     StepLimbs();
     if (_accelerateBody) OrientationTorque();
 }
@@ -92,17 +91,13 @@ bool EnemySARActor::GroundTest() {
     return false;
 }
 
-void EnemySARActor::ApplyHingeSettings() {
-    for (auto& limb : limbs) {
-        if (!Moveable(limb) || !limb->targetLimb() || !limb->hj()) continue;
-        limb->hj()->spring.spring = limb->targetLimb()->springForce;
-        limb->hj()->spring.damper = limb->targetLimb()->damping;
-    }
-}
-
+// One pass over the limbs, as the player's ragdoll makes (SARActor::StepLimbs).
 void EnemySARActor::StepLimbs() {
-    for (auto& limb : limbs) {
-        if (!Moveable(limb) || !limb->target) continue;
+    for (auto& ref : limbs) {
+        EnemySARLimb* limb = ref.get();
+        if (!limb || limb->limbType != SARLimbType::moveable) continue;
+        if (applyHingeJointSettings) limb->ApplyTargetStiffness();
+        if (!limb->target) continue;
         if (applyMotionForce && limb->rb()) limb->rb()->AddForce(addMotionForce * engine::Time::DeltaTime());
         limb->StepJointSimulation();
     }

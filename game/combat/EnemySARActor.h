@@ -87,7 +87,6 @@ public:
 private:
     bool GroundTest();
     void ApplyStiffnessState();
-    void ApplyHingeSettings();
     void StepLimbs();
     void OrientationTorque();
     // A blood burst at the collision's first contact, sized by the hit's strength.

@@ -74,7 +74,6 @@ void SARActor::OnUpdate() {
     isGrounded = GroundTest();
     if (useJointsFrequencyStates) ChooseStiffnessState();
     if (useAutoGrab) GrabScan();
-    if (applyHingeJointSettings) ApplyHingeSettings();
     StepLimbs();
     if (accelerateBody) OrientationTorque();
 }
@@ -95,17 +94,13 @@ void SARActor::ChooseStiffnessState() {
     jfs(PickStiffnessState(_jfs, isGrabbing(), isGrounded, Now(), lastGroundTouchTime, lastUngroundTime, times));
 }
 
-void SARActor::ApplyHingeSettings() {
-    for (auto& limb : limbs) {
-        if (!Moveable(limb) || !limb->targetLimb() || !limb->hj()) continue;
-        limb->hj()->spring.spring = limb->targetLimb()->springForce;
-        limb->hj()->spring.damper = limb->targetLimb()->damping;
-    }
-}
-
+// One pass over the limbs (each limb's memory is loaded once a frame): the bone's stiffness into
+// the hinge when asked, the motion force, then the bone's angle as the spring's target.
 void SARActor::StepLimbs() {
-    for (auto& limb : limbs) {
-        if (!Moveable(limb)) continue;
+    for (auto& ref : limbs) {
+        SARLimb* limb = ref.get();
+        if (!limb || limb->limbType != SARLimbType::moveable) continue;
+        if (applyHingeJointSettings) limb->ApplyTargetStiffness();
         if (applyMotionForce && limb->rb()) limb->rb()->AddForce(addMotionForce * Time::DeltaTime());
         limb->StepJointSimulation();
     }

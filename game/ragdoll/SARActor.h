@@ -118,7 +118,6 @@ private:
     bool GroundTest();
     void ChooseStiffnessState();
     void ApplyStiffnessState();
-    void ApplyHingeSettings();
     void StepLimbs();
     void OrientationTorque();
     void GrabScan();

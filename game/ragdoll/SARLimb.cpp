@@ -35,6 +35,14 @@ float SARLimb::currentRotationOffset() const {
     return startRotationOffset - switchOffsetSignModificator * 360.0f;
 }
 
+void SARLimb::ApplyTargetStiffness() {
+    SARTargetLimb* bone = targetLimb();
+    engine::HingeJoint* joint = bone ? hj() : nullptr;
+    if (!joint) return;
+    joint->spring.spring = bone->springForce;
+    joint->spring.damper = bone->damping;
+}
+
 void SARLimb::StepJointSimulation() {
     engine::HingeJoint* joint = hj();
     if (!joint || !target) return;

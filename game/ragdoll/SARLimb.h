@@ -56,6 +56,9 @@ public:
     // Degrees added to the spring target; takes the bone past 0°/360° without a jump.
     float currentRotationOffset() const;
 
+    // Gives the hinge spring the target bone's stiffness and damping (animated with the ragdoll's
+    // stiffness state).
+    void ApplyTargetStiffness();
     // Aims the hinge spring at the target bone's pose (once per frame, by the ragdoll).
     void StepJointSimulation();
     // Snaps the limb onto its bone's sprite, awake and at rest.

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -28,9 +29,11 @@ constexpr float updateDelay = 0.01f;
 const engine::Color noTextColor{0.8745098f, 0.24313726f, 0.24313726f, 1};
 const engine::Color yesTextColor{0.7882353f, 0.8745098f, 0.24313726f, 1};
 
+// Rounded from the value as authored: 0.45 is stored as 0.4499999... and must still read 0.5.
 std::string OneDecimal(float value) {
     char text[32];
-    std::snprintf(text, sizeof text, "%.1f", static_cast<double>(value));
+    std::snprintf(text, sizeof text, "%.6g", static_cast<double>(value));
+    std::snprintf(text, sizeof text, "%.1f", std::round(std::strtod(text, nullptr) * 10) / 10);
     return text;
 }
 

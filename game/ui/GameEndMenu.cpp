@@ -1,6 +1,7 @@
 #include "game/ui/GameEndMenu.h"
 
 #include "game/core/GameController.h"
+#include "game/ui/KeyEventHandler.h"
 #include "game/ui/PanelFade.h"
 #include "game/ui/UIFader.h"
 
@@ -13,7 +14,13 @@ void GameEndMenu::Initialize(int32_t reward, bool firstPass) {
         panel->sceneObject().SetActive(true);
         panel->Initialize(reward, firstPass);
     }
+    shownPanel = panel;
+    KeyEventHandler::instance()->SetCloseEventHandler(this);
     FadeAlpha(true);
+}
+
+void GameEndMenu::CloseEvent() {
+    if (shownPanel) shownPanel->Menu();
 }
 
 void GameEndMenu::FadeAlpha(bool inOrOut) {

@@ -6,11 +6,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <map>
 #include <sstream>
-#include <tuple>
 
 #include "tools/levelcheck/Attempt.h"
 
@@ -213,30 +213,84 @@ void PlainTiming(Searcher& s, const Found& f, int hold) {
     s.plainLaunch[hold] = o.launchedAfterRelease.empty() ? 0 : o.launchedAfterRelease.back();
 }
 
-// The share of the charges (the grid and the winning one) that win with the winning pattern:
-// how wide the winning range is. A let-go is timed from each charge's own grab, a stunt tap from
-// its own launch.
-double WinningShare(Searcher& s, const Found& f) {
+// Plays the throws with each let-go tapped that long after the grab this run sees, and each stunt
+// tap moved with this run's launch (`launches`: the launches the taps are timed for). A charge
+// changes those frames, so the run is played again until they are the ones it was timed for.
+Outcome PlayTimed(Searcher& s, std::vector<Throw> throws, std::vector<long> grabs, std::vector<long> launches) {
+    for (size_t round = 0;; ++round) {
+        Outcome o = s.Run(throws, grabs);
+        bool settled = true;
+        for (size_t j = 0; j < throws.size() && j < o.grabbedAt.size(); ++j) {
+            if (throws[j].ungrabAfterGrab >= 0 && (j >= grabs.size() || grabs[j] != o.grabbedAt[j])) settled = false;
+            long timedFor = j < launches.size() ? launches[j] : 0;
+            long launch = o.launchedAfterRelease[j];
+            if (throws[j].stuntSlot >= 0 && timedFor > 0 && launch > 0 && launch != timedFor) {
+                throws[j].stuntAfter += static_cast<int>(launch - timedFor);
+                settled = false;
+            }
+        }
+        if (settled || round > throws.size()) return o;
+        grabs = o.grabbedAt;
+        launches = o.launchedAfterRelease;
+    }
+}
+
+// The share of the charges (the grid and the throw's own) that still win the level as throw
+// `index` of the winning input, every other throw kept: how wide that throw's winning range is.
+// `wonWith`, when given, gets a charge that won.
+double ThrowShare(Searcher& s, const Found& f, size_t index, int* wonWith = nullptr) {
     std::vector<int> tried = s.buttons.chargeHolds;
-    const Throw& winning = f.throws.back();
-    if (std::find(tried.begin(), tried.end(), winning.hold) == tried.end()) tried.push_back(winning.hold);
-    bool timed = winning.ungrabAfterGrab >= 0 || winning.stuntSlot >= 0;
-    if (timed) PlainTiming(s, f, winning.hold);
+    int own = f.throws[index].hold;
+    if (std::find(tried.begin(), tried.end(), own) == tried.end()) tried.push_back(own);
+    bool last = index + 1 == f.throws.size();
     int wins = 0;
     for (int hold : tried) {
         std::vector<Throw> throws = f.throws;
-        Throw& last = throws.back();
-        last.hold = hold;
+        throws[index].hold = hold;
         std::vector<long> grabs = f.outcome.grabbedAt;
-        if (timed) {
-            PlainTiming(s, f, hold);
-            grabs = s.plainGrabs[hold];
-            last.stuntAfter += static_cast<int>(s.plainLaunch[hold] - s.plainLaunch[winning.hold]);
-        }
-        wins += s.Run(throws, grabs).won;
+        std::vector<long> launches = f.outcome.launchedAfterRelease;
+        // The search's plain throws of the last throw's charges give its timing at once.
+        if (last && s.plainGrabs.count(hold) && s.plainGrabs[hold].size() > index) grabs[index] = s.plainGrabs[hold][index];
+        bool won = PlayTimed(s, throws, grabs, launches).won;
+        if (won && wonWith && !wins) *wonWith = hold;
+        wins += won;
     }
     return static_cast<double>(wins) / static_cast<double>(tried.size());
 }
+
+// The timing sweep: steps of 5 frames (about how closely a player times a tap), up to a second
+// on each side of the winning timing.
+constexpr int timingStep = 5, timingReach = 60;
+
+// The timed part of a throw: its force jump, the start of its rotation, its let-go or its stunt
+// tap; null for a plain throw.
+int* Timing(Throw& t) {
+    if (t.forceJumpAfter >= 0) return &t.forceJumpAfter;
+    if (t.rotate != 0) return &t.rotateAfter;
+    if (t.ungrabAfterGrab >= 0) return &t.ungrabAfterGrab;
+    if (t.stuntSlot >= 0) return &t.stuntAfter;
+    return nullptr;
+}
+
+// The share of the timings around throw `index`'s own (none before its start) that still win
+// with its charge and every other throw kept: how precisely it must be timed. 1: a plain throw.
+double TimingShare(Searcher& s, const Found& f, size_t index) {
+    Throw own = f.throws[index];
+    const int* timing = Timing(own);
+    if (!timing) return 1;
+    int wins = 0, tried = 0;
+    for (int d = -timingReach; d <= timingReach; d += timingStep) {
+        if (*timing + d < 0) continue;
+        std::vector<Throw> throws = f.throws;
+        *Timing(throws[index]) += d;
+        ++tried;
+        wins += d == 0 || PlayTimed(s, throws, f.outcome.grabbedAt, f.outcome.launchedAfterRelease).won;
+    }
+    return static_cast<double>(wins) / static_cast<double>(tried);
+}
+
+// The share of the charges that win with the winning pattern of the last throw.
+double WinningShare(Searcher& s, const Found& f) { return ThrowShare(s, f, f.throws.size() - 1); }
 
 // The pattern of a throw in words, without its charge.
 std::string PatternOf(const Throw& t) {
@@ -245,16 +299,25 @@ std::string PatternOf(const Throw& t) {
     return space == std::string::npos ? "plain" : words.substr(space + 1);
 }
 
-// Of the search's patterns, the one that wins with the most charges, and that share.
-std::pair<double, std::string> WidestShare(Searcher& s, const Found& f) {
-    std::pair<double, std::string> widest{-1, ""};
+// Of the search's patterns, the one that wins with the most charges: that share, the pattern in
+// words, and the winning input with it at a charge that wins.
+struct Widest {
+    double share = -1;
+    std::string pattern;
+    Found input;
+};
+
+Widest WidestShare(Searcher& s, const Found& f) {
+    Widest widest;
     int hold = f.throws.back().hold;
     PlainTiming(s, f, hold);
     for (const Throw& pattern : Patterns(hold, s.buttons, s.plainLaunch[hold])) {
         Found as = f;
         as.throws.back() = pattern;
-        double share = WinningShare(s, as);
-        if (share > widest.first) widest = {share, PatternOf(pattern)};
+        int wonWith = hold;
+        double share = ThrowShare(s, as, as.throws.size() - 1, &wonWith);
+        as.throws.back().hold = wonWith;
+        if (share > widest.share) widest = {share, PatternOf(pattern), as};
     }
     return widest;
 }
@@ -334,14 +397,34 @@ LevelReport CheckLevel(const std::string& scene, const fs::path& outDir, const f
         fs::path file = outDir / (scene + ".input");
         WriteScript(file, s.profile, found, frames);
         report.file = file.string();
-        report.summary = (killer ? "weapon " + std::to_string(s.profile.weapon) + ": " : std::string());
-        for (size_t i = 0; i < found.throws.size(); ++i) report.summary += (i ? ", " : "") + Describe(found.throws[i]);
         report.winningShare = WinningShare(s, found);
         report.widestShare = report.winningShare;
         report.widest = PatternOf(found.throws.back());
         int searched = s.attempts;  // the attempts stay those of the search
-        if (widest && found.throws.size() == 1) std::tie(report.widestShare, report.widest) = WidestShare(s, found);
+        size_t count = found.throws.size();
+        std::vector<double> shares(count, report.winningShare), timings(count);
+        double chance = 1;
+        for (size_t i = 0; i < count; ++i) {
+            if (i + 1 < count) shares[i] = ThrowShare(s, found, i);
+            timings[i] = TimingShare(s, found, i);
+            chance *= shares[i] * timings[i];
+        }
+        if (widest && count == 1) {
+            Widest w = WidestShare(s, found);
+            report.widestShare = w.share;
+            report.widest = w.pattern;
+            // A player takes the easier of the winning pattern and the widest one.
+            if (w.share > 0) chance = std::max(chance, w.share * TimingShare(s, w.input, 0));
+        }
         s.attempts = searched;
+        report.odds = chance > 0 ? 1 / chance : 0;
+        report.summary = (killer ? "weapon " + std::to_string(s.profile.weapon) + ": " : std::string());
+        for (size_t i = 0; i < count; ++i) {
+            report.summary += (i ? ", " : "") + Describe(found.throws[i]);
+            std::string percent = std::to_string(std::lround(100 * shares[i])) + "%";
+            if (timings[i] < 1) report.summary += " (" + percent + ", timing " + std::to_string(std::lround(100 * timings[i])) + "%)";
+            else if (count > 1) report.summary += " (" + percent + ")";
+        }
         if (!game.empty() && !ReplayInGame(game, file, s.profile, frames))
             faults.push_back("the written input did not win when the game replayed it");
     } else if (!search) {

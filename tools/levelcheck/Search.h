@@ -14,6 +14,10 @@ struct LevelReport {
     double winningShare = 0;  // of the charges tried with the winning pattern, the share that wins
     double widestShare = 0;   // the same for the pattern that wins the most charges (asked for, one throw)
     std::string widest;       // that pattern in words
+    // 1 in how many inputs wins: 1 / the product over the winning input's throws of each throw's
+    // share of charges that still win with every other throw kept (one throw asked for the
+    // widest: that pattern's share). 0: not won.
+    double odds = 0;
     std::string summary;      // the winning input in words
     std::string file;         // the winning input script
     std::string fault;        // empty when the level is sound

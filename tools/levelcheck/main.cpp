@@ -5,7 +5,8 @@
 // (the game keeps its state in process-wide singletons, so threads could not share them).
 //
 //   levelcheck [-j N] [--out DIR] [--game PATH] [--no-verify] [--checks-only] [--widest] [LEVEL...]
-//   (--widest: the table also shows the widest winning range of any one pattern of the search)
+//   (--widest: the table also shows the widest winning range of any one pattern of the search;
+//   the odds column, 1 in how many inputs a player would win with, then takes it for one-throw levels)
 //   levelcheck --replay FILE
 #include <sys/wait.h>
 #include <unistd.h>
@@ -85,7 +86,7 @@ std::string Row(const LevelReport& r) {
     std::ostringstream s;
     s << r.scene << '\t' << (r.won ? "yes" : "no") << '\t' << r.attempts << '\t' << r.simulatedSeconds << '\t'
       << r.wallSeconds << '\t' << r.winningShare << '\t' << r.summary << '\t' << r.file << '\t' << r.fault << '\t'
-      << r.widestShare << '\t' << r.widest << '\n';
+      << r.widestShare << '\t' << r.widest << '\t' << r.odds << '\n';
     return s.str();
 }
 
@@ -93,7 +94,7 @@ LevelReport ReadRow(const std::string& line) {
     std::vector<std::string> f;
     std::stringstream s(line.substr(0, line.find('\n')));
     for (std::string field; std::getline(s, field, '\t');) f.push_back(field);
-    f.resize(11);
+    f.resize(12);
     LevelReport r;
     r.scene = f[0];
     r.won = f[1] == "yes";
@@ -106,7 +107,16 @@ LevelReport ReadRow(const std::string& line) {
     r.fault = f[8];
     r.widestShare = std::atof(f[9].c_str());
     r.widest = f[10];
+    r.odds = std::atof(f[11].c_str());
     return r;
+}
+
+// "1 in 16": of how many inputs one wins.
+std::string Odds(double odds) {
+    if (odds <= 0) return "-";
+    char text[32];
+    std::snprintf(text, sizeof text, odds < 10 ? "1 in %.1f" : "1 in %.0f", odds);
+    return text;
 }
 
 // Runs one level in a child process; its report comes back through the pipe.
@@ -213,15 +223,15 @@ int main(int argc, char** argv) {
     }
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
-    std::printf("%-16s %-4s %8s %9s %7s %7s  %s\n", "level", "won", "attempts", "sim s", "wall s", "range",
+    std::printf("%-16s %-4s %8s %9s %7s %7s %10s  %s\n", "level", "won", "attempts", "sim s", "wall s", "range", "odds",
                 o.widest ? "widest (pattern)       winning input" : "winning input");
     double simulated = 0;
     int failures = 0;
     for (const std::string& scene : o.levels) {
         const LevelReport& r = reports[scene];
         simulated += r.simulatedSeconds;
-        std::printf("%-16s %-4s %8d %9.1f %7.2f %6.0f%%  ", r.scene.c_str(), r.won ? "yes" : "no", r.attempts,
-                    r.simulatedSeconds, r.wallSeconds, 100 * r.winningShare);
+        std::printf("%-16s %-4s %8d %9.1f %7.2f %6.0f%% %10s  ", r.scene.c_str(), r.won ? "yes" : "no", r.attempts,
+                    r.simulatedSeconds, r.wallSeconds, 100 * r.winningShare, Odds(r.odds).c_str());
         if (o.widest) std::printf("%5.0f%% %-15s ", 100 * r.widestShare, ("(" + r.widest + ")").c_str());
         std::printf("%s %s\n", r.summary.c_str(), r.file.c_str());
         if (!r.fault.empty()) {

@@ -152,12 +152,7 @@ void LocalAdNetwork::OnUpdate() {
 void LocalAdNetwork::FinishCountdown() {
     countdownOver = true;
     SetActive(closeButton, true);
-    if (*showing == AdFormat::rewarded) {
-        if (countdownText) countdownText->text = "Reward earned";
-        if (onRewardedAdCompleted) onRewardedAdCompleted();
-    } else if (countdownText) {
-        countdownText->text = "";
-    }
+    if (countdownText) countdownText->text = *showing == AdFormat::rewarded ? "Reward earned" : "";
 }
 
 void LocalAdNetwork::CloseAd() {
@@ -168,8 +163,14 @@ void LocalAdNetwork::CloseAd() {
     SetActive(advertPanel, false);
     ReturnBackKey();
     readyAt[Index(format)] = std::max(readyAt[Index(format)], Now() + readinessDelay);
-    if (format == AdFormat::interstitial) lastInterstitialEnd = Now();
-    else if (onRewardedAdClosed) onRewardedAdClosed();
+    if (format == AdFormat::interstitial) {
+        lastInterstitialEnd = Now();
+        return;
+    }
+    // The reward comes with the close, so that what it starts (a roll, a spin) plays on a
+    // screen the player sees; the closed event after it then finds nothing pending.
+    if (countdownOver && onRewardedAdCompleted) onRewardedAdCompleted();
+    if (onRewardedAdClosed) onRewardedAdClosed();
 }
 
 std::string LocalAdNetwork::Describe() const {

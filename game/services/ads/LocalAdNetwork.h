@@ -1,8 +1,8 @@
 #pragma once
 // The project's own ad mediation network: a consent form on first run, adverts that become
 // ready a short while after loading, and full-screen advert cards drawn by the game with a
-// countdown and a close button. A rewarded card reports completed when its countdown ran
-// out and closed when it was closed before. It can be told to have no fill or to fail to
+// countdown and a close button. A rewarded card closed after its countdown ran out reports
+// completed, then closed; closed before, only closed. It can be told to have no fill or to fail to
 // show, so that every failure path of the game can be reached. Its clock is real time.
 #include <array>
 #include <cstdint>

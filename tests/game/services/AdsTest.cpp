@@ -95,17 +95,18 @@ TEST_P(NoAdsTest, SuppressesInterstitialsOnly) {
 
 INSTANTIATE_TEST_SUITE_P(Keys, NoAdsTest, ::testing::Values(NoAdsCase{0, true}, NoAdsCase{1, false}));
 
-TEST_F(AdsTest, ACompletedVideoThenClosedDeliversExactlyOneComplete) {
+TEST_F(AdsTest, ACompletedVideoDeliversExactlyOneCompleteWhenClosed) {
     ReadyMenu();
     ShowRewarded();
     Run(Network().rewardedSeconds - 1);
     EXPECT_TRUE(results.empty()) << "no reward before the countdown ran out";
     EXPECT_EQ(Network().countdownText->text, "Reward in 1");
     Run(1.1);
-    ASSERT_EQ(results, std::vector<RewardedResult>{RewardedResult::complete});
     EXPECT_EQ(Network().countdownText->text, "Reward earned");
+    EXPECT_TRUE(results.empty()) << "what the reward starts must play on a visible screen, after the close";
     Network().CloseAd();
     EXPECT_FALSE(CardShown());
+    ASSERT_EQ(results, std::vector<RewardedResult>{RewardedResult::complete});
     Run(0.5);
     EXPECT_EQ(results, std::vector<RewardedResult>{RewardedResult::complete});
 }

@@ -124,6 +124,11 @@ TEST_F(WeaponsMenuTest, SelectingALockedWeaponShowsItAndReselectingDoesNothing) 
     Answer("OK");
     EXPECT_EQ(Economy::money(), 500);
     EXPECT_EQ(Preferences::GetInt("weapon_2"), 0);
+
+    Menu().SelectWeapon(5);  // below the list's visible part
+    engine.Frame(frame);
+    EXPECT_EQ(PanelText("Panel/Info/Name"), "War Hammer");
+    EXPECT_EQ(PanelText("Panel/Info/Weight/Value"), "0.5") << "the hammer's 0.45, rounded as written";
 }
 
 TEST_F(WeaponsMenuTest, YesPaysOnceEquipsAndClosingPutsTheWeaponOnThePlayer) {

@@ -5,6 +5,7 @@
 #include "engine/io/Preferences.h"
 #include "game/core/Economy.h"
 #include "game/ui/GameEndMenu.h"
+#include "game/ui/KeyEventHandler.h"
 #include "game/ui/RandomCoins.h"
 
 using namespace engine;
@@ -79,6 +80,17 @@ TEST_F(EndMenuTest, NextLevelIsOfferedOnlyWhenThereIsOne) {
         EXPECT_TRUE(Active(std::string(parkourWin) + "/Menu"));
         GameEvents::UnregisterAllEvents();
     }
+}
+
+TEST_F(EndMenuTest, TheBackKeyLeavesForTheMenuLikeItsMenuButton) {
+    Load();
+    Win(100, true);
+    Run(2.1);
+    ASSERT_TRUE(Active("EndMenu"));
+    KeyEventHandler::instance()->FireCloseEvent();
+    engine.Frame(frame);
+    EXPECT_EQ(engine.ActiveScene().name, "main_menu");
+    EXPECT_EQ(Economy::money(), 600) << "paid once, when the menu opened";
 }
 
 TEST_F(EndMenuTest, KillerLevelsUseTheKillerPanel) {

@@ -87,8 +87,8 @@ TEST_F(HudAdvertsTest, TheLevelCompleteVideoWinsTheLevelAndTheEndMenuReportsTheR
     LoadReady(1);
     Hud().ShowVideoAdForLevelComplete();
     Run(Network().rewardedSeconds + 0.2);
-    EXPECT_EQ(Controller().gameResult, GameResult::win);
     Network().CloseAd();
+    EXPECT_EQ(Controller().gameResult, GameResult::win);
     Run(2.5);
     EXPECT_TRUE(Active("EndMenu"));
     EXPECT_EQ(Economy::money(), 620);
