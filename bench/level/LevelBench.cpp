@@ -7,13 +7,15 @@
 // - frames of steady flight (over several plays, at least 600) and on the ground after a short
 //   throw (up to 600): the frame's cost against the bare Box2D step of the same steps, timed inside those
 //   frames, the physics steps per frame counted, and the heap allocations per frame;
-// - the heap allocations of a sound and of a dust burst started on the ground in steady state
-//   (the call that starts one, and the frames in which they play and go).
+// - the heap allocations of each effect the game starts in play (sounds, dust and blood bursts),
+//   started on the ground in steady state (the call that starts one, and the frames in which
+//   they play and go).
 //   build/release/bench/level
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -181,8 +183,10 @@ void PrintHistogram(const std::vector<PlayFrame>& frames) {
     std::printf("level_play_frame_ms_max: %.4f\n", times.back());
 }
 
-// A sound and a dust burst every 10 frames: after 60 of each (their objects' memory warmed
-// up), the allocations of 60 more, per effect, and of the frames they live and go in.
+// The effects the game starts in play, each every 10 frames: after 60 of each (their objects'
+// memory warmed up), the allocations of 60 more, per effect, and of the frames they live and go in.
+// An impact sound from the bank, the explosion's sound found by name, a dust burst and a blood
+// burst (every 10 frames is slower than blood's rate limit).
 void PrintEffectAllocations(Level& level) {
     const auto& sounds = SoundManager::impactSounds();
     ParticleManager* particles = ParticleManager::instance();
@@ -191,25 +195,35 @@ void PrintEffectAllocations(Level& level) {
         return;
     }
     glm::vec3 at = level.Ragdoll().transform().Position();
+    int round = 0;
+    const std::string explosion = "explosion";
+    struct Effect {
+        const char* name;
+        std::function<void()> start;
+        uint64_t allocations = 0;
+    };
+    Effect effects[] = {
+        {"sound", [&] { SoundManager::PlaySound(SoundPlaySettings{1, 0.1f, sounds[static_cast<size_t>(round) % sounds.size()]}); }},
+        {"explosion_sound", [&] { SoundManager::PlaySound(SoundPlaySettings{1, 0.1f, SoundManager::GetResourcesClip(explosion)}); }},
+        {"burst", [&] { particles->CreateParticle(ParticleManager::kDustPath, at, engine::RotationZ(90),
+                                                  EmissionParticleSettings{0.5f, 5, 25, 15, 45}); }},
+        {"blood_burst", [&] { particles->CreateParticle(ParticleManager::kBloodPath, at, engine::RotationZ(30),
+                                                        EmissionParticleSettings{0.5f, 5, 25, 15, 45}); }},
+    };
     constexpr int warmup = 60, measured = 60;
-    uint64_t soundAllocations = 0, burstAllocations = 0;
     Sample frames;
-    for (int round = 0; round < warmup + measured; ++round) {
+    for (round = 0; round < warmup + measured; ++round) {
         bool counted = round >= warmup;
-        uint64_t before = bench::AllocationCount();
-        SoundManager::PlaySound(SoundPlaySettings{1, 0.1f, sounds[static_cast<size_t>(round) % sounds.size()]});
-        uint64_t afterSound = bench::AllocationCount();
-        particles->CreateParticle(ParticleManager::kDustPath, at, engine::RotationZ(90),
-                                  EmissionParticleSettings{0.5f, 5, 25, 15, 45});
-        uint64_t afterBurst = bench::AllocationCount();
-        if (counted) {
-            soundAllocations += afterSound - before;
-            burstAllocations += afterBurst - afterSound;
+        for (Effect& effect : effects) {
+            uint64_t before = bench::AllocationCount();
+            effect.start();
+            if (counted) effect.allocations += bench::AllocationCount() - before;
         }
         for (int i = 0; i < 10; ++i) level.Frame(counted ? &frames : nullptr);
     }
-    std::printf("level_effects_sound_allocations: %.2f\n", static_cast<double>(soundAllocations) / measured);
-    std::printf("level_effects_burst_allocations: %.2f\n", static_cast<double>(burstAllocations) / measured);
+    for (const Effect& effect : effects)
+        std::printf("level_effects_%s_allocations: %.2f\n", effect.name,
+                    static_cast<double>(effect.allocations) / measured);
     std::printf("level_effects_frame_allocations_per_frame: %.3f\n",
                 static_cast<double>(frames.allocations) / frames.frames);
 }

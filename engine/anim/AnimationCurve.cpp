@@ -28,13 +28,17 @@ float Hermite(const Keyframe& a, const Keyframe& b, float time) {
 // One authored key; its mode when it gives no tangents, or nothing when it gives them.
 std::optional<KeyMode> ReadKey(const Json& v, Keyframe& key, KeyMode fallback, LoadContext& c) {
     if (v.is_array() && (v.size() == 2 || v.size() == 4)) {
-        std::vector<float> numbers;
-        if (!ReadField(v, numbers, c)) return fallback;
-        key = {numbers[0], numbers[1], 0, 0};
-        if (numbers.size() == 2) return fallback;
-        key.inTangent = numbers[2];
-        key.outTangent = numbers[3];
-        return std::nullopt;
+        float numbers[4] = {0, 0, 0, 0};
+        bool ok = true;
+        size_t outer = c.path.size();
+        for (size_t i = 0; i < v.size(); ++i) {
+            AppendIndex(c.path, i);
+            ok = ReadField(v[i], numbers[i], c) && ok;
+            c.path.resize(outer);
+        }
+        if (!ok) return fallback;
+        key = {numbers[0], numbers[1], numbers[2], numbers[3]};
+        return v.size() == 2 ? std::optional<KeyMode>(fallback) : std::nullopt;
     }
     if (!v.is_object() || !v.contains("time") || !v.contains("value")) {
         c.Fail(c.path, "expected a key [time, value(, in, out)] or {\"time\", \"value\"}");
@@ -90,7 +94,9 @@ float AnimationCurve::Evaluate(float time) const {
 }
 
 bool FieldCodec<AnimationCurve>::Read(const Json& v, AnimationCurve& out, LoadContext& c) {
-    out = {};
+    // Cleared, not replaced: a reused curve keeps its keys' memory.
+    out.keys.clear();
+    out.wrap = CurveWrap::clamp;
     if (v.is_number()) {
         out = AnimationCurve::Constant(v.get<float>());
         return true;
@@ -116,7 +122,10 @@ bool FieldCodec<AnimationCurve>::Read(const Json& v, AnimationCurve& out, LoadCo
         return false;
     }
     size_t errorsBefore = c.Errors().size();
-    std::vector<std::optional<KeyMode>> modes;
+    // Scratch kept between reads: effects read their curves for every burst.
+    thread_local std::vector<std::optional<KeyMode>> modes;
+    modes.clear();
+    out.keys.reserve(keys->size());
     for (const Json& k : *keys) {
         Keyframe key;
         modes.push_back(ReadKey(k, key, mode, c));

@@ -10,8 +10,7 @@
 #include <array>
 #include <string_view>
 #include <utility>
-#include <vector>
-
+#include "engine/core/ObjectMemory.h"
 #include "engine/core/Registry.h"
 
 namespace engine {
@@ -29,7 +28,7 @@ enum class KeyMode { smooth, linear, constant };
 class AnimationCurve {
 public:
     AnimationCurve() = default;
-    explicit AnimationCurve(std::vector<Keyframe> keys, CurveWrap wrap = CurveWrap::clamp)
+    explicit AnimationCurve(ObjectVector<Keyframe> keys, CurveWrap wrap = CurveWrap::clamp)
         : keys(std::move(keys)), wrap(wrap) {}
     static AnimationCurve Constant(float value);
 
@@ -41,7 +40,8 @@ public:
     // Gives key i the tangents of that mode from its neighbours.
     void SetKeyMode(size_t i, KeyMode mode);
 
-    std::vector<Keyframe> keys;  // sorted by time
+    // Sorted by time; from the object memory, as effects read a curve for every burst.
+    ObjectVector<Keyframe> keys;
     CurveWrap wrap = CurveWrap::clamp;
 };
 

@@ -7,7 +7,7 @@ namespace {
 
 // The keys around the time and how far it is between them.
 template <class Key>
-std::tuple<const Key&, const Key&, float> Around(const std::vector<Key>& keys, float time) {
+std::tuple<const Key&, const Key&, float> Around(const ObjectVector<Key>& keys, float time) {
     if (time <= keys.front().time) return {keys.front(), keys.front(), 0.0f};
     if (time >= keys.back().time) return {keys.back(), keys.back(), 0.0f};
     auto next = std::upper_bound(keys.begin(), keys.end(), time,
@@ -19,21 +19,25 @@ std::tuple<const Key&, const Key&, float> Around(const std::vector<Key>& keys, f
 }
 
 template <class Key, class Value>
-bool ReadKeys(const Json& v, std::vector<Key>& out, Value Key::*value, LoadContext& c) {
+bool ReadKeys(const Json& v, ObjectVector<Key>& out, Value Key::*value, LoadContext& c) {
     if (!v.is_array()) {
         c.Fail(c.path, "expected an array of [time, value] keys");
         return false;
     }
     out.clear();
+    out.reserve(v.size());
     for (const Json& k : v) {
         Key key;
         if (!k.is_array() || k.size() != 2 || !ReadField(k[0], key.time, c) || !ReadField(k[1], key.*value, c)) {
             c.Fail(c.path, "expected a key [time, value]");
             return false;
         }
-        out.push_back(key);
+        // Sorted as they come, keys of equal time in authored order (a handful of keys; no
+        // sort's scratch buffer).
+        auto at = std::upper_bound(out.begin(), out.end(), key.time,
+                                   [](float t, const Key& other) { return t < other.time; });
+        out.insert(at, key);
     }
-    std::stable_sort(out.begin(), out.end(), [](const Key& a, const Key& b) { return a.time < b.time; });
     return true;
 }
 
@@ -62,7 +66,9 @@ bool FieldCodec<Gradient>::Read(const Json& v, Gradient& out, LoadContext& c) {
         out = Gradient(color);
         return true;
     }
-    out = {};
+    // Cleared, not replaced: a reused gradient keeps its lists' memory.
+    out.colorKeys.clear();
+    out.alphaKeys.clear();
     bool ok = true;
     if (v.contains("colors")) ok = ReadKeys(v["colors"], out.colorKeys, &Gradient::ColorKey::color, c) && ok;
     if (v.contains("alphas")) ok = ReadKeys(v["alphas"], out.alphaKeys, &Gradient::AlphaKey::alpha, c) && ok;

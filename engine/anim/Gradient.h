@@ -5,9 +5,8 @@
 // Authored as a colour ("#RRGGBBAA", [r, g, b, a]) or an object:
 //   {"colors": [[0, "#FF0000"], [1, "#0000FF"]], "alphas": [[0, 1], [1, 0]]}
 // No colour keys means white, no alpha keys means opaque.
-#include <vector>
-
 #include "engine/core/Color.h"
+#include "engine/core/ObjectMemory.h"
 #include "engine/core/Registry.h"
 
 namespace engine {
@@ -28,8 +27,9 @@ public:
 
     Color Evaluate(float time) const;
 
-    std::vector<ColorKey> colorKeys;  // sorted by time
-    std::vector<AlphaKey> alphaKeys;  // sorted by time
+    // Sorted by time; from the object memory, as effects read a gradient for every burst.
+    ObjectVector<ColorKey> colorKeys;
+    ObjectVector<AlphaKey> alphaKeys;
 };
 
 template <>

@@ -1,5 +1,6 @@
 #include "engine/core/ObjectMemory.h"
 
+#include <algorithm>
 #include <array>
 #include <mutex>
 #include <new>
@@ -17,10 +18,14 @@
 namespace engine {
 namespace {
 
-constexpr size_t granule = 16;     // every block keeps new's alignment
-constexpr size_t largest = 2048;  // bigger blocks go to the heap directly
-constexpr size_t classCount = largest / granule;
-constexpr size_t blocksPerSlab = 16;  // blocks of a class taken from the heap at once
+// Classes of 16 bytes up to 2 KB (objects), then of powers of two up to 64 KB (a particle
+// buffer, a long curve); bigger blocks go to the heap directly.
+constexpr size_t granule = 16;  // every block keeps new's alignment
+constexpr size_t smallest = 2048;
+constexpr size_t largest = 64 * 1024;
+constexpr size_t smallClasses = smallest / granule;
+constexpr size_t classCount = smallClasses + 5;  // 4, 8, 16, 32 and 64 KB
+constexpr size_t slabBytes = 32 * 1024;  // taken from the heap at once: 16 blocks or more, or one
 
 struct FreeBlock {
     FreeBlock* next;
@@ -38,13 +43,25 @@ Pools& State() {
     return *pools;
 }
 
-size_t ClassOf(size_t size) { return (size + granule - 1) / granule - 1; }
+size_t ClassOf(size_t size) {
+    if (size <= smallest) return (size + granule - 1) / granule - 1;
+    size_t cls = smallClasses;
+    for (size_t block = smallest * 2; block < size; block *= 2) ++cls;
+    return cls;
+}
+
+size_t BlockSize(size_t cls) { return cls < smallClasses ? (cls + 1) * granule : smallest << (cls - smallClasses + 1); }
+
+size_t BlocksPerSlab(size_t cls) {
+    size_t size = BlockSize(cls);
+    return size <= slabBytes / 16 ? 16 : std::max<size_t>(1, slabBytes / size);
+}
 
 void Push(Pools& pools, size_t cls, void* block) {
     auto* b = static_cast<FreeBlock*>(block);
     b->next = pools.free[cls];
     pools.free[cls] = b;
-    ENGINE_POISON(block, (cls + 1) * granule);
+    ENGINE_POISON(block, BlockSize(cls));
 }
 
 }  // namespace
@@ -54,13 +71,14 @@ void* ObjectMemory::Allocate(size_t size) {
     if (size > largest) return ::operator new(size);
     Pools& pools = State();
     size_t cls = ClassOf(size);
-    size_t blockSize = (cls + 1) * granule;
+    size_t blockSize = BlockSize(cls);
     std::lock_guard lock(pools.mutex);
     if (!pools.free[cls]) {
-        auto* slab = static_cast<char*>(::operator new(blockSize * blocksPerSlab));
+        size_t blocks = BlocksPerSlab(cls);
+        auto* slab = static_cast<char*>(::operator new(blockSize * blocks));
         pools.slabs.push_back(slab);
         pools.heapAllocations++;
-        for (size_t i = blocksPerSlab; i-- > 0;) Push(pools, cls, slab + i * blockSize);
+        for (size_t i = blocks; i-- > 0;) Push(pools, cls, slab + i * blockSize);
     }
     FreeBlock* block = pools.free[cls];
     ENGINE_UNPOISON(block, blockSize);

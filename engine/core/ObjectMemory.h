@@ -1,10 +1,11 @@
 #pragma once
-// Memory of scene objects, components and their life records: free lists by size class.
-// Effects make a fresh object each time (a sound, a particle burst) and destroy it a moment
-// later; with these lists the next one reuses that memory instead of asking the heap.
-// Blocks are never given back: the lists hold at most what was alive at the busiest moment.
+// Memory of scene objects, components, their life records and the lists they own: free lists
+// by size class. Effects make a fresh object each time (a sound, a particle burst) and destroy
+// it a moment later; with these lists the next one reuses that memory instead of asking the
+// heap. Blocks are never given back: the lists hold at most what was alive at the busiest moment.
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace engine {
 
@@ -30,5 +31,10 @@ struct ObjectAllocator {
         return true;
     }
 };
+
+// A list whose storage comes from (and goes back to) the object memory: the lists of an
+// effect's components (particles, keys of its curves) cost the heap nothing once warm.
+template <class T>
+using ObjectVector = std::vector<T, ObjectAllocator<T>>;
 
 }  // namespace engine

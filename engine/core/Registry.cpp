@@ -37,6 +37,30 @@ void LoadContext::Fail(const std::string& where, const std::string& message) {
     errors.push_back(file + ": " + where + ": " + message);
 }
 
+void LoadContext::EnterFile(std::string_view nested) {
+    if (outerFiles.size() <= filesEntered) outerFiles.emplace_back();
+    outerFiles[filesEntered++].swap(file);
+    file.assign(nested);
+}
+
+void LoadContext::RestoreFile() {
+    if (filesEntered > 0) file.swap(outerFiles[--filesEntered]);
+}
+
+void LoadContext::Reset() {
+    file.clear();
+    path.clear();
+    templateRoot = nullptr;
+    scene = nullptr;
+    includePath.clear();
+    nesting = 0;
+    objectsMade = 0;
+    errors.clear();
+    deferred.clear();
+    retired.clear();
+    filesEntered = 0;
+}
+
 void LoadContext::RunDeferred() {
     // Steps may add steps (a template referenced from a template); run until none are left.
     while (!deferred.empty()) {
@@ -114,7 +138,7 @@ bool FieldCodec<std::string>::Read(const Json& v, std::string& out, LoadContext&
         c.Fail(c.path, "expected a string");
         return false;
     }
-    out = v.get<std::string>();
+    out = v.get_ref<const std::string&>();  // into the string's own memory when it fits
     return true;
 }
 

@@ -57,14 +57,23 @@ public:
     void Retire(std::shared_ptr<void> storage) { retired.push_back(std::move(storage)); }
 
     // Guards of one load: templates on the include path, nesting depth, objects made.
-    std::vector<std::string> includePath;
+    std::vector<std::string_view> includePath;
     int nesting = 0;
     int objectsMade = 0;
+
+    // Puts the file of a nested load in place of the current one; Restore brings the outer
+    // one back. The outer names wait in kept strings, so a reused context allocates nothing.
+    void EnterFile(std::string_view nested);
+    void RestoreFile();
+    // Ready for another load, keeping the memory of its lists and strings.
+    void Reset();
 
 private:
     std::vector<std::string> errors;
     std::vector<std::function<void(LoadContext&)>> deferred;
     std::vector<std::shared_ptr<void>> retired;
+    std::vector<std::string> outerFiles;
+    size_t filesEntered = 0;
 };
 
 // Enumerations read by name: specialise with a table of {name, value}.
@@ -372,16 +381,16 @@ inline void AppendIndex(std::string& path, size_t i) {
     path.append(digits, static_cast<size_t>(n));
 }
 
-template <class T>
-struct FieldCodec<std::vector<T>> {
-    static bool Read(const Json& v, std::vector<T>& out, LoadContext& c) {
+template <class T, class A>
+struct FieldCodec<std::vector<T, A>> {
+    static bool Read(const Json& v, std::vector<T, A>& out, LoadContext& c) {
         if (!v.is_array()) {
             c.Fail(c.path, "expected an array");
             return false;
         }
         // Deferred references point into the elements: the old ones stay alive until the load
         // ends, and the new ones never move (reserved at once).
-        if (!out.empty()) c.Retire(std::make_shared<std::vector<T>>(std::move(out)));
+        if (!out.empty()) c.Retire(std::make_shared<std::vector<T, A>>(std::move(out)));
         out.clear();
         out.reserve(v.size());
         bool ok = true;
@@ -476,7 +485,7 @@ struct FieldCodec<std::shared_ptr<A>> {
             c.Fail(c.path, "expected a resource path");
             return false;
         }
-        out = AssetLoader<A>::Load(v.get<std::string>());
+        out = AssetLoader<A>::Load(v.get_ref<const std::string&>());
         return true;
     }
 };

@@ -57,8 +57,8 @@ std::optional<std::string> Resources::ReadText(const std::filesystem::path& file
     return text.str();
 }
 
-std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>>& Resources::Cache() {
-    static std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>> cache;
+std::map<std::type_index, Resources::TypeCache>& Resources::Cache() {
+    static std::map<std::type_index, TypeCache> cache;
     return cache;
 }
 

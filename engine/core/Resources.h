@@ -28,17 +28,18 @@ public:
     // Loads each (type, path) once; a failed load (null) is remembered too, so it logs once.
     template <class T>
     static std::shared_ptr<T> Cached(const std::string& path, const std::function<std::shared_ptr<T>()>& load) {
-        auto key = std::make_pair(std::type_index(typeid(T)), path);
-        auto& cache = Cache();
-        if (auto it = cache.find(key); it != cache.end()) return std::static_pointer_cast<T>(it->second);
+        // Found without copying the path: effects look their sprites up all the time.
+        auto& cache = Cache()[std::type_index(typeid(T))];
+        if (auto it = cache.find(path); it != cache.end()) return std::static_pointer_cast<T>(it->second);
         std::shared_ptr<T> loaded = load();
-        cache[key] = loaded;
+        Cache()[std::type_index(typeid(T))][path] = loaded;
         return loaded;
     }
     static void UnloadAll() { Cache().clear(); }
 
 private:
-    static std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>>& Cache();
+    using TypeCache = std::map<std::string, std::shared_ptr<void>, std::less<>>;
+    static std::map<std::type_index, TypeCache>& Cache();
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/fx/ParticleSystem.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <random>
 
@@ -72,6 +73,11 @@ void ParticleSystem::Stop(bool clear) {
 void ParticleSystem::Emit(int count) {
     int room = std::max(main.maxParticles - ParticleCount(), 0);
     count = std::clamp(count, 0, room);
+    // A burst grows the buffer once, to a power of two (up to the cap): bursts of any size
+    // then share a few of the object memory's block sizes.
+    size_t needed = particles.size() + static_cast<size_t>(count);
+    if (needed > particles.capacity())
+        particles.reserve(std::max(needed, std::min(std::bit_ceil(needed), static_cast<size_t>(main.maxParticles))));
     for (int i = 0; i < count; ++i) particles.push_back(Spawn());
 }
 

@@ -26,6 +26,7 @@
 #include "engine/anim/AnimationCurve.h"
 #include "engine/anim/Gradient.h"
 #include "engine/core/Color.h"
+#include "engine/core/ObjectMemory.h"
 #include "engine/core/Registry.h"
 #include "engine/render/Sprite.h"
 
@@ -123,7 +124,7 @@ public:
     };
     struct EmissionModule {
         float rateOverTime = 10;  // particles per second while emitting
-        std::vector<ParticleBurst> bursts;
+        ObjectVector<ParticleBurst> bursts;
 
         template <class T>
         static void Fields(FieldList<T>& f) {
@@ -193,7 +194,7 @@ public:
     // Played, done emitting, every particle dead.
     bool Finished() const { return played && !IsAlive(); }
     int ParticleCount() const { return static_cast<int>(particles.size()); }
-    const std::vector<Particle>& Particles() const { return particles; }
+    const ObjectVector<Particle>& Particles() const { return particles; }
     // A particle's place in the world.
     glm::vec2 WorldPosition(const Particle& particle) const;
 
@@ -219,8 +220,10 @@ private:
     void AdvanceParticles(float dt);
     Particle Spawn() const;
 
-    std::vector<Particle> particles;
-    std::vector<int> burstCyclesDone;  // per burst, in the current cycle
+    // From the object memory: a burst's system lives a second or two, and the next one reuses
+    // these lists' memory instead of the heap's.
+    ObjectVector<Particle> particles;
+    ObjectVector<int> burstCyclesDone;  // per burst, in the current cycle
     bool emitting = false;
     bool played = false;
     float playTime = 0;  // seconds since Play, the start delay included

@@ -14,7 +14,8 @@ class RenderSystem;
 
 class ParticleSystems : public EngineSystem {
 public:
-    explicit ParticleSystems(RenderSystem* render = nullptr) : render(render) {}
+    // Room for the bursts of a busy moment from the start: a new system never grows the list.
+    explicit ParticleSystems(RenderSystem* render = nullptr) : render(render) { systems.reserve(64); }
 
     void LateAdvance(float dt) override;
 

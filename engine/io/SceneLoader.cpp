@@ -114,6 +114,32 @@ void LogFailure(const LoadContext& context) {
     for (const auto& error : context.Errors()) Log::Error("Scene load failed: " + error);
 }
 
+// A load context of a spare list: effects are instantiated all the time, and a fresh context
+// would allocate its strings and lists anew for each. Instantiations may nest (a component
+// that instantiates when enabled), so each takes its own.
+class ReusedContext {
+public:
+    ReusedContext() {
+        if (spares.empty()) {
+            context = std::make_unique<LoadContext>();
+        } else {
+            context = std::move(spares.back());
+            spares.pop_back();
+        }
+    }
+    ~ReusedContext() {
+        context->Reset();
+        spares.push_back(std::move(context));
+    }
+    ReusedContext(const ReusedContext&) = delete;
+    ReusedContext& operator=(const ReusedContext&) = delete;
+    LoadContext& operator*() const { return *context; }
+
+private:
+    static inline std::vector<std::unique_ptr<LoadContext>> spares;
+    std::unique_ptr<LoadContext> context;
+};
+
 }  // namespace
 
 std::vector<std::string> SceneBuilder::ReadBuildList() {
@@ -176,7 +202,8 @@ std::unique_ptr<SceneObject> SceneBuilder::BuildObject(const Json& json, LoadCon
 SceneObject* SceneBuilder::Instantiate(const TemplateRef& templateRef, SceneObject* parent,
                                        std::optional<glm::vec3> position, std::optional<float> angleDegrees) {
     Engine& engine = Engine::Current();
-    LoadContext context;
+    ReusedContext reused;
+    LoadContext& context = *reused;
     context.file = templateRef.path;
     context.scene = &engine.ActiveScene();
     std::unique_ptr<SceneObject> object;
@@ -215,16 +242,15 @@ std::unique_ptr<SceneObject> SceneBuilder::BuildTemplate(const std::string& path
         context.Fail(context.path, "missing template '" + path + "'");
         return nullptr;
     }
-    std::string savedFile = context.file;
     SceneObject* savedRoot = context.templateRoot;
-    context.file = file->string();
+    context.EnterFile(file->native());
     context.templateRoot = nullptr;  // a template's own "@./" references name its own tree
     std::shared_ptr<const Json> json = ParseTemplate(*file, context);
     std::unique_ptr<SceneObject> object;
     includes.push_back(path);
     if (json) object = Build(*json, context, depth + 1);
     includes.pop_back();
-    context.file = savedFile;
+    context.RestoreFile();
     context.templateRoot = savedRoot;
     return object;
 }
@@ -251,7 +277,7 @@ std::unique_ptr<SceneObject> SceneBuilder::Build(const Json& json, LoadContext& 
             context.Fail(context.path, "template must be a path");
             return nullptr;
         }
-        object = BuildTemplate(json["template"].get<std::string>(), context, depth);
+        object = BuildTemplate(json["template"].get_ref<const std::string&>(), context, depth);
         if (!object) return nullptr;
         // "@./" in the instance's own overrides and additions names the instance's tree.
         context.templateRoot = object.get();
@@ -262,7 +288,8 @@ std::unique_ptr<SceneObject> SceneBuilder::Build(const Json& json, LoadContext& 
                                                                                          : std::string("Object"));
         if (!savedRoot) context.templateRoot = object.get();
     }
-    std::string savedPath = context.path;
+    // Everything below appends to the path and cuts it back.
+    size_t outerPath = context.path.size();
     bool ok = true;
     for (auto& [key, value] : json.items())
         if (!IsProperty(key) && key != "template" && key != "components" && key != "children" &&
@@ -274,24 +301,22 @@ std::unique_ptr<SceneObject> SceneBuilder::Build(const Json& json, LoadContext& 
     if (json.contains("components")) ok = AddComponents(*object, json["components"], context) && ok;
     if (json.contains("children")) ok = AddChildren(*object, json["children"], context, depth) && ok;
     if (json.contains("overrides")) ok = ApplyOverrides(*object, json["overrides"], context) && ok;
-    context.path = savedPath;
+    context.path.resize(outerPath);
     context.templateRoot = savedRoot;
     return ok ? std::move(object) : nullptr;
 }
 
 bool SceneBuilder::ApplyProperties(SceneObject& object, const Json& json, LoadContext& context) {
-    std::string saved = context.path;
-    bool ok = ApplyPropertiesAt(object, json, context, saved + " (" + object.name + ")");
-    context.path = saved;
-    return ok;
-}
-
-bool SceneBuilder::ApplyPropertiesAt(SceneObject& object, const Json& json, LoadContext& context,
-                                     const std::string& at) {
     bool ok = true;
+    // The path grows and shrinks in place: an effect's properties are read without allocating.
+    size_t outer = context.path.size();
+    context.path.append(" (").append(object.name).append(")");
+    size_t at = context.path.size();
+    auto where = [&](const char* key) { return context.path.substr(0, at) + "." + key; };
     auto read = [&](const char* key, auto& member) {
         if (!json.contains(key)) return;
-        context.path = at + "." + key;
+        context.path.resize(at);
+        context.path.append(".").append(key);
         ok = ReadField(json[key], member, context) && ok;
     };
     read("name", object.name);
@@ -301,7 +326,7 @@ bool SceneBuilder::ApplyPropertiesAt(SceneObject& object, const Json& json, Load
         read("layer", layerName);
         int layer = Layers::NameToLayer(layerName);
         if (layer < 0) {
-            context.Fail(at + ".layer", "unknown layer '" + layerName + "'");
+            context.Fail(where("layer"), "unknown layer '" + layerName + "'");
             ok = false;
         } else {
             object.layer = layer;
@@ -315,7 +340,7 @@ bool SceneBuilder::ApplyPropertiesAt(SceneObject& object, const Json& json, Load
     }
     auto bounded = [&](const char* key, const glm::vec3& value) {
         if (WithinCoordinates(value)) return true;
-        context.Fail(at + "." + key, "out of range (at most 1e6 in size)");
+        context.Fail(where(key), "out of range (at most 1e6 in size)");
         ok = false;
         return false;
     };
@@ -341,6 +366,7 @@ bool SceneBuilder::ApplyPropertiesAt(SceneObject& object, const Json& json, Load
         }
         if (bounded("scale", scale)) object.transform.localScale = scale;
     }
+    context.path.resize(outer);
     return ok;
 }
 
@@ -350,16 +376,20 @@ bool SceneBuilder::AddComponents(SceneObject& object, const Json& list, LoadCont
         return false;
     }
     bool ok = true;
-    std::string at = context.path + " (" + object.name + ")";
+    // The path grows and shrinks in place: an effect's components are read without allocating.
+    size_t outer = context.path.size();
+    context.path.append(" (").append(object.name).append(").components");
+    size_t at = context.path.size();
     for (size_t i = 0; i < list.size(); ++i) {
         const Json& entry = list[i];
-        context.path = at + ".components[" + std::to_string(i) + "]";
+        context.path.resize(at);
+        AppendIndex(context.path, i);
         if (!entry.is_object() || !entry.contains("type") || !entry["type"].is_string()) {
             context.Fail(context.path, "a component needs a \"type\"");
             ok = false;
             continue;
         }
-        std::string typeName = entry["type"].get<std::string>();
+        const std::string& typeName = entry["type"].get_ref<const std::string&>();
         const ComponentType* type = ComponentRegistry::Find(typeName);
         if (!type) {
             context.Fail(context.path, "unknown component type '" + typeName + "'");
@@ -367,9 +397,10 @@ bool SceneBuilder::AddComponents(SceneObject& object, const Json& list, LoadCont
             continue;
         }
         Component* component = type->create(object);
-        context.path += " " + typeName;
+        context.path.append(" ").append(typeName);
         ok = type->apply(*component, entry, context) && ok;
     }
+    context.path.resize(outer);
     return ok;
 }
 
@@ -379,9 +410,12 @@ bool SceneBuilder::AddChildren(SceneObject& object, const Json& list, LoadContex
         return false;
     }
     bool ok = true;
-    std::string at = context.path + " (" + object.name + ")";
+    size_t outer = context.path.size();
+    context.path.append(" (").append(object.name).append(").children");
+    size_t at = context.path.size();
     for (size_t i = 0; i < list.size(); ++i) {
-        context.path = at + ".children[" + std::to_string(i) + "]";
+        context.path.resize(at);
+        AppendIndex(context.path, i);
         auto child = Build(list[i], context, depth);
         if (!child) {
             ok = false;
@@ -389,6 +423,7 @@ bool SceneBuilder::AddChildren(SceneObject& object, const Json& list, LoadContex
         }
         Adopt(object, std::move(child));
     }
+    context.path.resize(outer);
     return ok;
 }
 

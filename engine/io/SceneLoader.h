@@ -40,7 +40,6 @@ private:
     static std::unique_ptr<SceneObject> Build(const Json& json, LoadContext& context, int depth);
     static std::unique_ptr<SceneObject> BuildTemplate(const std::string& path, LoadContext& context, int depth);
     static bool ApplyProperties(SceneObject& object, const Json& json, LoadContext& context);
-    static bool ApplyPropertiesAt(SceneObject& object, const Json& json, LoadContext& context, const std::string& at);
     static bool AddComponents(SceneObject& object, const Json& list, LoadContext& context);
     static bool AddChildren(SceneObject& object, const Json& list, LoadContext& context, int depth);
     static bool ApplyOverrides(SceneObject& object, const Json& overrides, LoadContext& context);

@@ -75,7 +75,10 @@ void SoundManager::PlaySound(const SoundPlaySettings& s) {
 }
 
 std::shared_ptr<engine::AudioClip> SoundManager::GetResourcesClip(const std::string& name) {
-    return engine::AudioClip::Load("Sounds/" + name);
+    // The path is built in kept memory: an explosion's sound is found by name in play.
+    thread_local std::string path;
+    path.assign("Sounds/").append(name);
+    return engine::AudioClip::Load(path);
 }
 
 SoundPlaySettings SoundManager::clickSoundPreset() { return Preset("click", 0.05f, -0.2f, 0.3f); }

@@ -55,7 +55,7 @@ TEST(ObjectMemoryTest, HandlesToADestroyedObjectStayNullWhenItsMemoryIsReused) {
 
 TEST(ObjectMemoryTest, BlocksOfEverySizeKeepTheirContents) {
     std::vector<std::pair<unsigned char*, size_t>> blocks;
-    for (size_t size : {1, 15, 16, 17, 100, 2048, 2049, 100000}) {
+    for (size_t size : {1, 15, 16, 17, 100, 2048, 2049, 5000, 65536, 65537, 100000}) {
         auto* block = static_cast<unsigned char*>(ObjectMemory::Allocate(size));
         ASSERT_EQ(reinterpret_cast<uintptr_t>(block) % 16, 0u) << size;
         for (size_t i = 0; i < size; ++i) block[i] = static_cast<unsigned char>(size + i);

@@ -1,14 +1,26 @@
 // Particle systems: bursts and rates in the system's time, the particle cap, looping, start
 // delay, gravity, spaces, stopping and the removal of finished systems; drawing in one batch.
+#include <atomic>
+
 #include <gtest/gtest.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer runtime's (its header is not installed with every compiler).
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*, size_t),
+                                                          void (*)(const volatile void*));
+#endif
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/Resources.h"
 #include "engine/fx/ParticleSystem.h"
 #include "engine/fx/ParticleSystems.h"
+#include "engine/fx/RegisterFx.h"
+#include "engine/io/SceneLoader.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
+#include "tests/TempFolder.h"
 
 using namespace engine;
 
@@ -21,7 +33,7 @@ protected:
         runner = engine.AddSystem(std::make_unique<ParticleSystems>());
     }
     // A system that plays on enable: no rate, long-lived particles, no gravity.
-    ParticleSystem* Make(std::vector<ParticleBurst> bursts, bool loop = false, float duration = 1) {
+    ParticleSystem* Make(ObjectVector<ParticleBurst> bursts, bool loop = false, float duration = 1) {
         SceneObject* object = engine.CreateObject("particles");
         object->SetActive(false);
         auto* system = object->AddComponent<ParticleSystem>();
@@ -217,6 +229,61 @@ TEST(ParticleDrawingTest, ParticlesAreDrawnWithTheirColourOverLifetime) {
     Color half = render->ReadPixel(32, 32);
     EXPECT_NEAR(half.r, 0.5, 0.05);
     EXPECT_NEAR(half.b, 0, 0.05);  // red start colour times the blue end of the gradient
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+// Heap allocations while counting, seen through the sanitizer's allocator (which owns new).
+std::atomic<bool> countingHeap{false};
+std::atomic<int> heapAllocations{0};
+void CountAllocation(const volatile void*, size_t) {
+    if (countingHeap) heapAllocations++;
+}
+void IgnoreFree(const volatile void*) {}
+#endif
+
+// A burst as the game makes one: a template with gradient, curve, bursts and sprite, made
+// live, then destroyed after its duration. Once the first ones have warmed the object memory,
+// the template reader and the lists' peak sizes, a burst and its frames take nothing from the heap.
+TEST(EffectMemoryTest, ABurstFromATemplateAfterWarmUpAllocatesNothing) {
+#if !defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "counts the heap through the address sanitizer's hooks (debug build)";
+#else
+    static bool installed = __sanitizer_install_malloc_and_free_hooks(CountAllocation, IgnoreFree) != 0;
+    ASSERT_TRUE(installed);
+    test::TempFolder folder;
+    std::filesystem::create_directories(folder.Path() / "templates/Effects");
+    test::WriteBytes(folder.Path() / "templates/Effects/LongNamedDustBurst.json", R"({"name": "DustBurst",
+      "components": [{"type": "ParticleSystem", "sprite": "Sprites/a_sprite_nobody_made",
+        "main": {"duration": 0.5, "loop": false, "startLifetime": [0.2, 0.4], "startSize": [0.25, 0.5],
+                 "startColor": "#CDBFA6D9", "simulationSpace": "world", "maxParticles": 100},
+        "emission": {"rateOverTime": 0, "bursts": [{"time": 0, "minCount": 40, "maxCount": 60}]},
+        "shape": {"shape": "circle", "radius": 0.15},
+        "colorOverLifetime": {"enabled": true, "color": {"colors": [[1, "#FF0000"], [0, "#FFFFFF"]],
+                                                         "alphas": [[0, 1], [1, 0]]}},
+        "sizeOverLifetime": {"enabled": true, "size": {"keys": [[0, 0.6], [0.5, 1, 0, 0], [1, 1.6]]}}}]})");
+    Resources::SetRoots(folder.Path(), folder.Path() / "generated");
+    RegisterFxComponents();
+    Engine engine;
+    engine.AddSystem(std::make_unique<ParticleSystems>());
+    const TemplateRef dust{"Effects/LongNamedDustBurst"};
+    auto burst = [&] {
+        SceneObject* object = SceneBuilder::Instantiate(dust, nullptr, glm::vec3(1, 2, 0));
+        ASSERT_NE(object, nullptr);
+        auto* system = object->GetComponent<ParticleSystem>();
+        ASSERT_NE(system, nullptr);
+        system->emission.bursts = {ParticleBurst{0, 30, 50, 1, 0.01f}};  // as a spawner rescales it
+        for (int frame = 0; frame < 5; ++frame) engine.Frame(0.05);
+        EXPECT_GT(system->ParticleCount(), 0);
+    };
+    for (int i = 0; i < 100; ++i) burst();
+    heapAllocations = 0;
+    countingHeap = true;
+    for (int i = 0; i < 100; ++i) burst();
+    countingHeap = false;
+    EXPECT_EQ(heapAllocations, 0);
+    EXPECT_LE(engine.ActiveScene().roots.size(), 6u);  // finished bursts are gone
+    Resources::SetRoots(GAME_CONTENT_DIR, GAME_GENERATED_DIR);
+#endif
 }
 
 }  // namespace
