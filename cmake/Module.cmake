@@ -1,8 +1,13 @@
 # game_precompiled_headers(TARGET [HEADERS...]): the headers nearly every source of the engine and
 # the game reads (the standard containers, the JSON reader, glm, the component registry), and any
 # further ones, parsed once for the target instead of once per source. Building them costs about
-# as much as four sources save, so small targets go without.
+# as much as four sources save, so small targets go without. Only the two builds CI makes use
+# them: the sanitized one and the browser's (g++ 12 at -O3 misreports string code read from a
+# precompiled header as out of bounds).
 function(game_precompiled_headers target)
+  if(NOT GAME_SANITIZE AND NOT EMSCRIPTEN)
+    return()
+  endif()
   target_precompile_headers(${target} PRIVATE <functional> <map> <memory> <string> <vector>
                             <nlohmann/json.hpp> <glm/glm.hpp> [["engine/core/Registry.h"]] ${ARGN})
 endfunction()
