@@ -6,6 +6,7 @@
 #include "engine/anim/AnimatorSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Prefetch.h"
 
 namespace engine {
 namespace {
@@ -390,6 +391,14 @@ glm::vec2 Animator::RootDelta(int layer, const Playing& playing, double from, do
 }
 
 void Animator::WritePose() {
+    // What the slots write was last touched a frame ago: asked for before the blend, which reads
+    // none of it, it arrives together instead of one write waiting after the other.
+    for (const Slot& slot : slots) {
+        if (!slot.target) continue;
+        if (slot.kind == SlotKind::field) Prefetch(slot.field, slot.field + 1);
+        else if (slot.kind == SlotKind::colorChannel) Prefetch(slot.color, slot.color + 1);
+        else Prefetch(&slot.object->transform.localPosition, &slot.object->transform.localScale + 1);
+    }
     for (std::size_t i = 0; i < slots.size(); ++i) values[i] = slots[i].defaultValue;
     for (int i = 0; i < LayerCount(); ++i) BlendLayer(i);
     for (std::size_t i = 0; i < slots.size(); ++i)

@@ -10,6 +10,7 @@
 #include <box2d/b2_world.h>
 
 #include "engine/core/Layers.h"
+#include "engine/core/Prefetch.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsMath.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -148,6 +149,10 @@ void Collider::ForgetFixture() {
     if (fixture && world) world->fixturesOnLayer[fixtureLayer]--;
     fixture = nullptr;
     attachedTo = nullptr;
+}
+
+void Collider::PrefetchState() const {
+    if (fixture) PrefetchObject(fixture);
 }
 
 void Collider::PrepareStep() {

@@ -69,6 +69,8 @@ private:
     void ForgetFixture();
     Rigidbody* FindRigidbody() const;
     void PrepareStep();
+    // Starts loading the fixture that PrepareStep reads.
+    void PrefetchState() const;
     void FollowTransform();
 
     b2Fixture* fixture = nullptr;

@@ -158,9 +158,9 @@ PhysicsWorld* PhysicsWorld::Get() {
 void PhysicsWorld::SetGravity(const glm::vec2& gravity) { world->SetGravity(ToB2(gravity)); }
 glm::vec2 PhysicsWorld::Gravity() const { return ToVec2(world->GetGravity()); }
 
-// Visits every item of a list, in order. Each pass over the bodies or
+// Visits every item of a list, in order. Each pass over the colliders, bodies or
 // joints follows a step that evicted their objects: an item's own object is asked for twice
-// `ahead` places early, the memory it points to (transform, Box2D's body or joint) once `ahead`
+// `ahead` places early, the memory it points to (transform, Box2D's fixture, body or joint) once `ahead`
 // places early, so that the loads of several items overlap.
 template <class T, class Visit>
 void PhysicsWorld::ForEachPrefetched(const std::vector<T*>& items, Visit visit) {
@@ -204,7 +204,7 @@ void PhysicsWorld::FixedStep(float dt) {
 
 void PhysicsWorld::PrepareStep(float dt) {
     AttachPending();
-    for (size_t i = 0; i < colliders.size(); ++i) colliders[i]->PrepareStep();
+    ForEachPrefetched(colliders, [](Collider& c) { c.PrepareStep(); });
     ForEachPrefetched(bodies, [dt](Rigidbody& rb) { rb.PrepareStep(dt); });
     ForEachPrefetched(joints, [dt](Joint& j) { j.PrepareStep(dt); });
     for (auto& [contact, record] : touching) {

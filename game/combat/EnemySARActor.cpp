@@ -93,14 +93,13 @@ bool EnemySARActor::GroundTest() {
 
 // One pass over the limbs, as the player's ragdoll makes (SARActor::StepLimbs).
 void EnemySARActor::StepLimbs() {
-    for (auto& ref : limbs) {
-        EnemySARLimb* limb = ref.get();
-        if (!limb || limb->limbType != SARLimbType::moveable) continue;
-        if (applyHingeJointSettings) limb->ApplyTargetStiffness();
-        if (!limb->target) continue;
-        if (applyMotionForce && limb->rb()) limb->rb()->AddForce(addMotionForce * engine::Time::DeltaTime());
-        limb->StepJointSimulation();
-    }
+    ForEachLimbPrefetched(limbs, [this](EnemySARLimb& limb) {
+        if (limb.limbType != SARLimbType::moveable) return;
+        if (applyHingeJointSettings) limb.ApplyTargetStiffness();
+        if (!limb.target) return;
+        if (applyMotionForce && limb.rb()) limb.rb()->AddForce(addMotionForce * engine::Time::DeltaTime());
+        limb.StepJointSimulation();
+    });
 }
 
 void EnemySARActor::OrientationTorque() {

@@ -97,13 +97,12 @@ void SARActor::ChooseStiffnessState() {
 // One pass over the limbs (each limb's memory is loaded once a frame): the bone's stiffness into
 // the hinge when asked, the motion force, then the bone's angle as the spring's target.
 void SARActor::StepLimbs() {
-    for (auto& ref : limbs) {
-        SARLimb* limb = ref.get();
-        if (!limb || limb->limbType != SARLimbType::moveable) continue;
-        if (applyHingeJointSettings) limb->ApplyTargetStiffness();
-        if (applyMotionForce && limb->rb()) limb->rb()->AddForce(addMotionForce * Time::DeltaTime());
-        limb->StepJointSimulation();
-    }
+    ForEachLimbPrefetched(limbs, [this](SARLimb& limb) {
+        if (limb.limbType != SARLimbType::moveable) return;
+        if (applyHingeJointSettings) limb.ApplyTargetStiffness();
+        if (applyMotionForce && limb.rb()) limb.rb()->AddForce(addMotionForce * Time::DeltaTime());
+        limb.StepJointSimulation();
+    });
 }
 
 void SARActor::OrientationTorque() {

@@ -35,6 +35,12 @@ float SARLimb::currentRotationOffset() const {
     return startRotationOffset - switchOffsetSignModificator * 360.0f;
 }
 
+void SARLimb::PrefetchTargets() const {
+    if (const engine::HingeJoint* joint = _hj.get()) engine::PrefetchObject(joint);
+    if (const SARTargetLimb* bone = _targetLimb.get()) engine::PrefetchObject(bone);
+    if (const engine::SceneObject* bone = target.get()) bone->transform.Prefetch();
+}
+
 void SARLimb::ApplyTargetStiffness() {
     SARTargetLimb* bone = targetLimb();
     engine::HingeJoint* joint = bone ? hj() : nullptr;

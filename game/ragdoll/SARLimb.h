@@ -3,8 +3,10 @@
 // be snapped onto the animated pose, it reports its impacts to the ragdoll and keeps a flag
 // of ground contact, and it flashes when hit.
 #include <string>
+#include <vector>
 
 #include "engine/core/Color.h"
+#include "engine/core/Prefetch.h"
 #include "engine/core/Registry.h"
 #include "engine/physics/HingeJoint.h"
 #include "engine/physics/LayerMask.h"
@@ -56,6 +58,9 @@ public:
     // Degrees added to the spring target; takes the bone past 0°/360° without a jump.
     float currentRotationOffset() const;
 
+    // Starts loading what ApplyTargetStiffness and StepJointSimulation read beyond this limb: its
+    // hinge, its bone and the bone's stiffness (see engine/core/Prefetch.h).
+    void PrefetchTargets() const;
     // Gives the hinge spring the target bone's stiffness and damping (animated with the ragdoll's
     // stiffness state).
     void ApplyTargetStiffness();
@@ -74,5 +79,19 @@ private:
     float TargetAngle() const;
     bool IsGround(int layer) const;
 };
+
+// Visits the live limbs in order, asking for each one's memory a few limbs ahead: the ragdolls'
+// once-a-frame pass comes after a physics step that evicted it.
+template <class Limb, class Visit>
+void ForEachLimbPrefetched(const std::vector<engine::Ref<Limb>>& limbs, Visit visit) {
+    constexpr size_t ahead = 2;
+    for (size_t i = 0; i < limbs.size(); ++i) {
+        if (i + 2 * ahead < limbs.size())
+            if (Limb* later = limbs[i + 2 * ahead].get()) engine::PrefetchObject(later);
+        if (i + ahead < limbs.size())
+            if (Limb* next = limbs[i + ahead].get()) next->PrefetchTargets();
+        if (Limb* limb = limbs[i].get()) visit(*limb);
+    }
+}
 
 }  // namespace SARSystem

@@ -196,6 +196,33 @@ TEST_F(ContactTest, OverlapQueriesFindShapesWithinReachOnMaskedLayers) {
     (void)ball;
 }
 
+// Queries skip the layers no collider is on: a collider must be found on its layer through every
+// way it leaves the simulation and comes back.
+TEST_F(ContactTest, AQueryFindsALayersColliderAfterItLeavesAndComesBack) {
+    LayerMask grabbable{Layers::GetMask({"Grabbable"})};
+    auto found = [&] { return Physics::OverlapCircle({0, 2}, 0.1f, grabbable).size(); };
+    SceneObject* ball = Ball({0, 2}, 0.5f, 1, "Grabbable");
+    EXPECT_EQ(found(), 1u);
+    auto* collider = ball->GetComponent<CircleCollider>();
+    collider->SetEnabled(false);
+    EXPECT_EQ(found(), 0u);
+    collider->SetEnabled(true);
+    EXPECT_EQ(found(), 1u);
+    Body(ball)->SetEnabled(false);  // the collider waits for its body
+    EXPECT_EQ(found(), 0u);
+    Body(ball)->SetEnabled(true);
+    EXPECT_EQ(found(), 1u);
+    ball->SetActive(false);
+    EXPECT_EQ(found(), 0u);
+    ball->SetActive(true);
+    EXPECT_EQ(found(), 1u);
+    engine.Destroy(ball);
+    Step();
+    EXPECT_EQ(found(), 0u);
+    Ball({0, 2}, 0.5f, 1, "Grabbable");
+    EXPECT_EQ(found(), 1u);
+}
+
 TEST_F(ContactTest, ClosestPointLiesOnTheSurfaceOrIsThePointInside) {
     SceneObject* box = engine.CreateObject("box");
     box->transform.localPosition = {1, 1, 0};
