@@ -27,6 +27,9 @@ Engine::Engine() : activeScene(std::make_unique<Scene>()), persistentScene(std::
     current = this;
     run = ++enginesMade;
     persistentScene->name = "DontDestroyOnLoad";
+    // Room for the objects a busy level has waiting to go (a bullet every moment, bursts that
+    // end), so that play does not grow the list to each new peak.
+    pendingDestroys.reserve(256);
 }
 
 Engine::~Engine() {

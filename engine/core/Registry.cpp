@@ -63,10 +63,14 @@ void LoadContext::Reset() {
 
 void LoadContext::RunDeferred() {
     // Steps may add steps (a template referenced from a template); run until none are left.
+    // The lists' storage is kept: a template instantiated in play costs no list.
+    static thread_local std::vector<std::function<void(LoadContext&)>> spare;
     while (!deferred.empty()) {
-        auto steps = std::move(deferred);
-        deferred.clear();
+        std::vector<std::function<void(LoadContext&)>> steps = std::move(spare);
+        steps.swap(deferred);
         for (auto& step : steps) step(*this);
+        steps.clear();
+        spare = std::move(steps);
     }
 }
 
