@@ -85,6 +85,7 @@ private:
             if (got <= 0) return;
             request.append(buffer, static_cast<size_t>(got));
         }
+        if (request.find("\r\n\r\n") == std::string::npos) return;  // stopped before the request came whole
         size_t start = request.find(' ') + 2, end = request.find(' ', start);
         std::string path = request.substr(start, end - start);
         Answer answer = Status(404);
