@@ -57,24 +57,37 @@ void LoadContext::Reset() {
     objectsMade = 0;
     errors.clear();
     deferred.clear();
+    keptText.clear();
     retired.clear();
     filesEntered = 0;
 }
 
-void LoadContext::RunDeferred() {
-    // Steps may add steps (a template referenced from a template); run until none are left.
-    // The lists' storage is kept: a template instantiated in play costs no list.
-    static thread_local std::vector<std::function<void(LoadContext&)>> spare;
-    while (!deferred.empty()) {
-        std::vector<std::function<void(LoadContext&)>> steps = std::move(spare);
-        steps.swap(deferred);
-        for (auto& step : steps) step(*this);
-        steps.clear();
-        spare = std::move(steps);
-    }
+void LoadContext::DeferReference(std::string_view text, void* target,
+                                 void (*resolve)(LoadContext&, const Reference&)) {
+    Reference reference;
+    reference.resolve = resolve;
+    reference.target = target;
+    reference.root = templateRoot;
+    reference.textAt = keptText.size();
+    reference.textSize = text.size();
+    keptText += text;
+    reference.pathAt = keptText.size();
+    reference.pathSize = path.size();
+    keptText += path;
+    deferred.push_back(reference);
 }
 
-SceneObject* LoadContext::ResolveObject(const std::string& reference, SceneObject* relativeRoot) const {
+void LoadContext::RunDeferred() {
+    // By index and by copy: the list may grow while a reference resolves.
+    for (size_t i = 0; i < deferred.size(); ++i) {
+        Reference reference = deferred[i];
+        reference.resolve(*this, reference);
+    }
+    deferred.clear();
+    keptText.clear();
+}
+
+SceneObject* LoadContext::ResolveObject(std::string_view reference, SceneObject* relativeRoot) const {
     std::string_view path(reference);
     path.remove_prefix(1);  // "@"
     if (path == "." || path.rfind("./", 0) == 0) {

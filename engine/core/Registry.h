@@ -45,11 +45,26 @@ public:
     bool Failed() const { return !errors.empty(); }
     const std::vector<std::string>& Errors() const { return errors; }
 
-    // Runs after the whole tree is built; returns false (after Fail) when unresolved.
-    void Defer(std::function<void(LoadContext&)> step) { deferred.push_back(std::move(step)); }
+    // A reference "@path" read into *target, resolved by `resolve` once the whole tree exists.
+    // Its text and message path wait in kept text: reading one allocates nothing once warm.
+    struct Reference {
+        void (*resolve)(LoadContext& context, const Reference& reference) = nullptr;
+        void* target = nullptr;
+        SceneObject* root = nullptr;  // the template root "@./" is relative to
+        size_t textAt = 0, textSize = 0, pathAt = 0, pathSize = 0;
+    };
+    void DeferReference(std::string_view text, void* target, void (*resolve)(LoadContext&, const Reference&));
+    std::string_view ReferenceText(const Reference& reference) const {
+        return std::string_view(keptText).substr(reference.textAt, reference.textSize);
+    }
+    std::string ReferencePath(const Reference& reference) const {
+        return keptText.substr(reference.pathAt, reference.pathSize);
+    }
+    // Resolves the references read, in their order, once the whole tree is built (an unresolved
+    // one fails the load).
     void RunDeferred();
 
-    SceneObject* ResolveObject(const std::string& reference, SceneObject* relativeRoot) const;
+    SceneObject* ResolveObject(std::string_view reference, SceneObject* relativeRoot) const;
     std::string path;  // of the value being read, for messages
 
     // Storage that deferred steps may still point into (a list read twice: a template's, then
@@ -70,7 +85,8 @@ public:
 
 private:
     std::vector<std::string> errors;
-    std::vector<std::function<void(LoadContext&)>> deferred;
+    std::vector<Reference> deferred;
+    std::string keptText;
     std::vector<std::shared_ptr<void>> retired;
     std::vector<std::string> outerFiles;
     size_t filesEntered = 0;
@@ -444,32 +460,33 @@ struct FieldCodec<Ref<T>> {
             out = nullptr;
             return true;
         }
-        if (!v.is_string() || v.get<std::string>().rfind("@", 0) != 0) {
+        const std::string* text = v.is_string() ? &v.get_ref<const std::string&>() : nullptr;
+        if (!text || !text->starts_with("@")) {
             c.Fail(c.path, "expected a reference \"@path\"");
             return false;
         }
-        std::string reference = v.get<std::string>();
-        std::string path = c.path;
-        SceneObject* root = c.templateRoot;
-        Ref<T>* target = &out;
-        c.Defer([reference, path, root, target](LoadContext& context) {
-            SceneObject* object = context.ResolveObject(reference, root);
-            if (!object) {
-                context.Fail(path, "broken reference " + reference);
+        c.DeferReference(*text, &out, &Resolve);
+        return true;
+    }
+
+    static void Resolve(LoadContext& context, const LoadContext::Reference& reference) {
+        std::string_view text = context.ReferenceText(reference);
+        SceneObject* object = context.ResolveObject(text, reference.root);
+        if (!object) {
+            context.Fail(context.ReferencePath(reference), "broken reference " + std::string(text));
+            return;
+        }
+        auto* target = static_cast<Ref<T>*>(reference.target);
+        if constexpr (std::is_same_v<T, SceneObject>) {
+            *target = object;
+        } else {
+            T* component = object->GetComponent<T>();
+            if (!component) {
+                context.Fail(context.ReferencePath(reference), "no such component on " + std::string(text));
                 return;
             }
-            if constexpr (std::is_same_v<T, SceneObject>) {
-                *target = object;
-            } else {
-                T* component = object->GetComponent<T>();
-                if (!component) {
-                    context.Fail(path, "no such component on " + reference);
-                    return;
-                }
-                *target = component;
-            }
-        });
-        return true;
+            *target = component;
+        }
     }
 };
 

@@ -41,6 +41,10 @@ private:
         uint64_t readyFrame = 0;
         bool running = false;
         bool stopped = false;
+        // Routines start and end all the time (a weapon's fire, a limb fading out): their
+        // records reuse the object memory.
+        static void* operator new(size_t size) { return ObjectMemory::Allocate(size); }
+        static void operator delete(void* block, size_t size) noexcept { ObjectMemory::Release(block, size); }
     };
 
     void Resume(State& state);
