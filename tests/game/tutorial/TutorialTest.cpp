@@ -71,6 +71,14 @@ protected:
 struct ZoneCase {
     std::vector<int32_t> entered;
     S expected;
+    std::string Zones(const char* separator) const {
+        std::string zones;
+        for (int32_t id : entered) zones += (zones.empty() ? "" : separator) + std::to_string(id);
+        return zones;
+    }
+    friend void PrintTo(const ZoneCase& c, std::ostream* out) {
+        *out << "zones " << c.Zones(", ") << " end in step " << static_cast<int>(c.expected);
+    }
 };
 
 class TargetZoneTest : public TutorialTest, public ::testing::WithParamInterface<ZoneCase> {};
@@ -85,7 +93,8 @@ INSTANTIATE_TEST_SUITE_P(Orders, TargetZoneTest,
                          ::testing::Values(ZoneCase{{1}, S::firstJump}, ZoneCase{{2, 1}, S::firstJump},
                                            ZoneCase{{1, 0}, S::secondJump}, ZoneCase{{0, 0, 2}, S::secondJump},
                                            ZoneCase{{0, 1}, S::thirdJump}, ZoneCase{{0, 1, 2}, S::rotationButtons},
-                                           ZoneCase{{0, 1, 2, 0, 1, 2}, S::rotationButtons}));
+                                           ZoneCase{{0, 1, 2, 0, 1, 2}, S::rotationButtons}),
+                         [](const auto& info) { return "zones_" + info.param.Zones("_"); });
 
 TEST_F(TutorialTest, EachStepLeftIsReportedInOrder) {
     StartFirstJump();

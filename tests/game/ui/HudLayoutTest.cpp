@@ -17,6 +17,7 @@ namespace {
 struct Aspect {
     const char* name;
     int width, height;
+    friend void PrintTo(const Aspect& a, std::ostream* out) { *out << a.name << " " << a.width << "x" << a.height; }
 };
 
 class HudLayoutTest : public HudFixture, public ::testing::WithParamInterface<Aspect> {
