@@ -83,6 +83,15 @@ TEST_F(GameCanvasTest, TheSavedDefaultStuntIsFramedWhenTheLevelLoads) {
               Find("InGame/Hotkeys/Hotkey_2")->GetComponent<RectTransform>()->anchoredPosition);
 }
 
+TEST_F(GameCanvasTest, TheStuntHintShowsOnlyWithAStuntToTap) {
+    Load();
+    EXPECT_FALSE(Active("InGame/BeforeStart/StuntHint")) << "three empty cells: nothing to tap";
+    Preferences::SetString("inventory_1", "star");  // placed in the stunt shop, which then closes
+    Hud().sceneObject().SetActive(false);
+    Hud().sceneObject().SetActive(true);
+    EXPECT_TRUE(Active("InGame/BeforeStart/StuntHint"));
+}
+
 TEST_F(GameCanvasTest, HotkeysLeaveTheDefaultAloneOnceTheLevelRuns) {
     Preferences::SetString("inventory_0", "star");
     Load();
