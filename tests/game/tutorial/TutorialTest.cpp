@@ -21,6 +21,7 @@
 #include "game/tutorial/TutorialTooltip.h"
 #include "game/ui/DialogWindowsController.h"
 #include "game/ui/GameCanvas.h"
+#include "game/ui/KeyEventHandler.h"
 #include "game/ui/StartButton.h"
 
 using engine::Preferences;
@@ -126,6 +127,16 @@ TEST_F(TutorialTest, SkipYesPaysHalfASecondLaterAndShowsTheEndMenuNoChangesNothi
     EXPECT_FALSE(Tutorial().tutorialSkipButton->ActiveSelf());
     EXPECT_EQ(Scores(), (std::vector<int>{0, 1, 8}));
     EXPECT_EQ(Preferences::GetInt("tutorialPassed", 0), 0) << "only the end menu's button marks it passed";
+}
+
+TEST_F(TutorialTest, TheBackKeyOnThePaidEndMenuPassesTheTutorialLikeItsButton) {
+    StartFirstJump();
+    Tutorial().ShowTutorialEnd();
+    Run(0.6);  // the reward is paid
+    KeyEventHandler::instance()->FireCloseEvent();
+    engine.Frame(frame);
+    EXPECT_EQ(Preferences::GetInt("tutorialPassed", 0), 1);
+    EXPECT_EQ(engine.ActiveScene().name, "main_menu");
 }
 
 TEST_F(TutorialTest, TheFreeDropSetsTheMoneyToExactly1000AndOnlyTheNextCellAccepts) {
