@@ -62,9 +62,12 @@ public:
     // Starts loading the target and its life record (see Prefetch.h); reads neither, so the
     // target may be gone.
     void Prefetch() const {
-        if (!life) return;
-        PrefetchObject(life.get());
-        PrefetchObject(ptr);
+        PrefetchLife();
+        if (life) PrefetchObject(ptr);
+    }
+    // Starts loading only the record that says whether the target lives.
+    void PrefetchLife() const {
+        if (life) PrefetchObject(life.get());
     }
 
     // A handle of another type to the same target, or null when the target is not a U.
