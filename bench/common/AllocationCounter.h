@@ -1,10 +1,13 @@
 #pragma once
 // Counts the heap allocations of the whole process (operator new replaced), so a bench can
-// print how many a frame makes. Link AllocationCounter.cpp into the bench to use it.
+// print how many a frame makes, and those of the calling thread apart (workers, such as the
+// preferences writer, allocate at their own moments). Link AllocationCounter.cpp into the bench
+// to use it.
 #include <cstdint>
 
 namespace bench {
 
 uint64_t AllocationCount();
+uint64_t ThisThreadAllocationCount();
 
 }  // namespace bench

@@ -6,14 +6,19 @@
 //   frame of 2 ms or more with the processor time it used and its context switches;
 // - frames of steady flight (over several plays, at least 600) and on the ground after a short
 //   throw (up to 600): the frame's cost against the bare Box2D step of the same steps, timed inside those
-//   frames, the physics steps per frame counted, and the heap allocations per frame;
-// - the heap allocations of each effect the game starts in play (sounds, dust and blood bursts),
-//   started on the ground in steady state (the call that starts one, and the frames in which
-//   they play and go).
+//   frames, the physics steps per frame counted, and the heap allocations per frame: of every
+//   thread, and of the main thread alone (the preferences writer saves on its own thread);
+// - the heap allocations of each effect the game starts in play (sounds, dust and blood bursts,
+//   the Pistol's bullet, the slow motion), started on the ground in steady state (the call that
+//   starts one, and the frames in which they play and go);
+// - the processor time of the first frame after each of several loads (the frame that starts
+//   the whole level).
 //   build/release/bench/level
+//   build/release/bench/level --first-frames N   (only N loads and their first frames: for perf)
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -33,10 +38,13 @@
 #include "engine/io/Preferences.h"
 #include "engine/io/SceneLoader.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
 #include "game/camera_sound/SoundManager.h"
+#include "game/combat/Pistol.h"
 #include "game/combat/ParticleManager.h"
 #include "game/core/GameController.h"
 #include "game/core/GameEvents.h"
+#include "game/core/Slowmotion.h"
 #include "game/ragdoll/PlayerController.h"
 #include "game/ragdoll/SARActor.h"
 #include "game/ragdoll/StickmanLaunchPad.h"
@@ -79,7 +87,8 @@ struct Sample {
     int frames = 0;
     long steps = 0;
     double frameMs = 0, bareMs = 0;
-    uint64_t allocations = 0;
+    uint64_t allocations = 0;  // of every thread
+    uint64_t mainThreadAllocations = 0;
 
     void Add(const Sample& o) {
         frames += o.frames;
@@ -87,6 +96,13 @@ struct Sample {
         frameMs += o.frameMs;
         bareMs += o.bareMs;
         allocations += o.allocations;
+        mainThreadAllocations += o.mainThreadAllocations;
+    }
+    void PrintAllocations(const char* name) const {
+        std::printf("level_%s_allocations_per_frame_all_threads: %.3f\n", name,
+                    static_cast<double>(allocations) / frames);
+        std::printf("level_%s_allocations_per_frame_main_thread: %.3f\n", name,
+                    static_cast<double>(mainThreadAllocations) / frames);
     }
     void Print(const char* name) const {
         std::printf("level_%s_frames: %d\n", name, frames);
@@ -94,7 +110,7 @@ struct Sample {
         std::printf("level_%s_frame_ms: %.4f\n", name, frameMs / frames);
         std::printf("level_%s_bare_step_ms_per_frame: %.4f\n", name, bareMs / frames);
         std::printf("level_%s_frame_to_bare_step_ratio: %.3f\n", name, frameMs / bareMs);
-        std::printf("level_%s_allocations_per_frame: %.3f\n", name, static_cast<double>(allocations) / frames);
+        PrintAllocations(name);
     }
 };
 
@@ -106,6 +122,7 @@ public:
     double Frame(Sample* sample = nullptr) {
         auto stats = physics.Stats();
         uint64_t allocations = bench::AllocationCount();
+        uint64_t mainThreadAllocations = bench::ThisThreadAllocationCount();
         double cpuStart = ThreadCpuMs();
         Switches switchesStart = ThreadSwitches();
         auto start = Clock::now();
@@ -116,6 +133,7 @@ public:
         lastSwitches = {switchesEnd.waited - switchesStart.waited, switchesEnd.preempted - switchesStart.preempted};
         if (sample) {
             sample->allocations += bench::AllocationCount() - allocations;
+            sample->mainThreadAllocations += bench::ThisThreadAllocationCount() - mainThreadAllocations;
             sample->frames++;
             sample->frameMs += ms;
             sample->steps += physics.Stats().steps - stats.steps;
@@ -186,11 +204,16 @@ void PrintHistogram(const std::vector<PlayFrame>& frames) {
 // The effects the game starts in play, each every 10 frames: after 60 of each (their objects'
 // memory warmed up), the allocations of 60 more, per effect, and of the frames they live and go in.
 // An impact sound from the bank, the explosion's sound found by name, a dust burst and a blood
-// burst (every 10 frames is slower than blood's rate limit).
+// burst (every 10 frames is slower than blood's rate limit), a bullet of the Pistol fired as it
+// fires them (made from its template, pushed, destroyed 3 s later) and a short slow motion (over
+// within the 10 frames).
 void PrintEffectAllocations(Level& level) {
     const auto& sounds = SoundManager::impactSounds();
     ParticleManager* particles = ParticleManager::instance();
-    if (sounds.empty() || !particles) {
+    engine::SceneObject* pistolObject = engine::SceneBuilder::Instantiate({"Weapons/Pistol"});
+    Pistol* pistol = pistolObject ? pistolObject->GetComponent<Pistol>() : nullptr;
+    Slowmotion* slowmotion = Slowmotion::instance();
+    if (sounds.empty() || !particles || !pistol || !slowmotion) {
         std::printf("level_effects_missing: 1\n");
         return;
     }
@@ -209,6 +232,14 @@ void PrintEffectAllocations(Level& level) {
                                                   EmissionParticleSettings{0.5f, 5, 25, 15, 45}); }},
         {"blood_burst", [&] { particles->CreateParticle(ParticleManager::kBloodPath, at, engine::RotationZ(30),
                                                         EmissionParticleSettings{0.5f, 5, 25, 15, 45}); }},
+        {"bullet", [&] {
+             engine::SceneObject* bullet = engine::SceneBuilder::Instantiate(pistol->bulletTemplate, nullptr,
+                                                                             at + glm::vec3(0, 1, 0), 0);
+             if (!bullet) return;
+             if (auto* body = bullet->GetComponent<engine::Rigidbody>()) body->AddForce(glm::vec3(1, 0, 0) * pistol->shootForce);
+             engine::Destroy(bullet, 3);
+         }},
+        {"slowmotion", [&] { slowmotion->CreateSlowmotion(SlowmotionParameters{SlowmotionType::constant, 0.3f, 0.03f, 0.03f, 0.03f}); }},
     };
     constexpr int warmup = 60, measured = 60;
     Sample frames;
@@ -224,13 +255,37 @@ void PrintEffectAllocations(Level& level) {
     for (const Effect& effect : effects)
         std::printf("level_effects_%s_allocations: %.2f\n", effect.name,
                     static_cast<double>(effect.allocations) / measured);
-    std::printf("level_effects_frame_allocations_per_frame: %.3f\n",
-                static_cast<double>(frames.allocations) / frames.frames);
+    frames.PrintAllocations("effects_frame");
+    engine::Destroy(pistolObject);
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// The first frame after each of several loads: it starts every component of the level.
+void PrintFirstFrames(Level& level, int loads) {
+    std::vector<double> cpu, wall;
+    for (int i = 0; i < loads; ++i) {
+        level.Load();
+        double ms = level.Frame();
+        cpu.push_back(level.Last(ms).cpuMs);
+        wall.push_back(ms);
+    }
+    std::printf("level_first_frame_loads: %d\n", loads);
+    std::printf("level_first_frame_cpu_ms_median: %.4f\n", Median(cpu));
+    std::printf("level_first_frame_cpu_ms_max: %.4f\n", *std::max_element(cpu.begin(), cpu.end()));
+    std::printf("level_first_frame_cpu_2ms_or_more: %d\n",
+                static_cast<int>(std::count_if(cpu.begin(), cpu.end(), [](double t) { return t >= 2; })));
+    std::printf("level_first_frame_wall_ms_median: %.4f\n", Median(wall));
+    std::printf("level_first_frame_wall_ms_max: %.4f\n", *std::max_element(wall.begin(), wall.end()));
 }
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    int firstFramesOnly = argc == 3 && std::string(argv[1]) == "--first-frames" ? std::atoi(argv[2]) : 0;
     engine::Log::SetEchoToStderr(false);
     engine::Resources::SetRoots(GAME_CONTENT_DIR, GAME_GENERATED_DIR);
     std::filesystem::path prefs = std::filesystem::temp_directory_path() / ("level-bench-" + std::to_string(getpid()));
@@ -242,6 +297,16 @@ int main() {
     engine.buildList = engine::SceneBuilder::ReadBuildList();
     engine.SetSceneFactory(engine::SceneBuilder::BuildScene);
     Level level(engine, *physics);
+    auto finish = [&] {
+        GameEvents::UnregisterAllEvents();
+        std::error_code error;
+        std::filesystem::remove_all(prefs, error);
+        return 0;
+    };
+    if (firstFramesOnly > 0) {
+        PrintFirstFrames(level, firstFramesOnly);
+        return finish();
+    }
 
     // One scripted play, every frame timed: the loading fade, the start, the run, the pad's
     // slow motion, the flight, the finish and 4 s of the end menu.
@@ -278,8 +343,6 @@ int main() {
     flight.Print("flight");
     ground.Print("ground");
     PrintEffectAllocations(level);
-    GameEvents::UnregisterAllEvents();
-    std::error_code error;
-    std::filesystem::remove_all(prefs, error);
-    return 0;
+    PrintFirstFrames(level, 20);
+    return finish();
 }

@@ -392,7 +392,9 @@ glm::vec2 Animator::RootDelta(int layer, const Playing& playing, double from, do
 
 void Animator::WritePose() {
     // What the slots write was last touched a frame ago: asked for before the blend, which reads
-    // none of it, it arrives together instead of one write waiting after the other.
+    // none of it, it arrives together instead of one write waiting after the other. Whether each
+    // target lives is asked for first, or each slot's look-up would wait for the one before.
+    for (const Slot& slot : slots) slot.target.PrefetchLife();
     for (const Slot& slot : slots) {
         if (!slot.target) continue;
         if (slot.kind == SlotKind::field) Prefetch(slot.field, slot.field + 1);

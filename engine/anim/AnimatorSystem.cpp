@@ -13,9 +13,12 @@ void AnimatorSystem::Animate(float dt) {
     // Animators enabled by an event during the pass start moving next frame.
     const Engine* engine = Engine::CurrentOrNull();
     std::size_t count = animators.size();
-    for (std::size_t i = 0; i < count; ++i)
+    for (std::size_t i = 0; i < count; ++i) {
+        // Each animator's memory went cold since the last frame: the next ones are asked for ahead.
+        if (i + 2 < count) animators[i + 2].Prefetch();
         if (Animator* animator = animators[i].get(); animator && !(engine && engine->IsPaused(animator->sceneObject())))
             animator->Advance(animator->unscaledTime ? Time::UnscaledDeltaTime() : dt);
+    }
     advancing = false;
     std::erase_if(animators, [](const Ref<Animator>& a) { return !a; });
 }

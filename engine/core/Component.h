@@ -63,7 +63,7 @@ private:
     SceneObject* owner = nullptr;
     const ComponentType* type = nullptr;
     size_t registryIndex = SIZE_MAX;  // position in the engine's component list
-    size_t hookIndex[4] = {SIZE_MAX, SIZE_MAX, SIZE_MAX, SIZE_MAX};  // positions in the engine's hook lists
+    size_t hookIndex[5] = {SIZE_MAX, SIZE_MAX, SIZE_MAX, SIZE_MAX, SIZE_MAX};  // positions in the engine's hook lists
     uint8_t hooks = hook::all;
     bool enabled = true;
     bool created = false;

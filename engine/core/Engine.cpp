@@ -73,17 +73,43 @@ void Engine::Frame(double realDelta) {
 }
 
 void Engine::RunStarts() {
+    // Starts run in creation order. A component that becomes ready during the pass starts in it
+    // if the pass has not yet come to its place; one made during the pass waits for the next frame.
+    std::vector<Component*>& startable = hookLists[startableList];
     std::vector<Component*>& unstarted = hookLists[startList];
-    size_t count = unstarted.size();
-    for (size_t i = 0; i < count; ++i) {
-        Component* c = unstarted[i];
-        if (!c || c->started || !c->created || !c->IsActiveAndEnabled()) continue;
-        c->started = true;
-        unstarted[i] = nullptr;
-        c->hookIndex[startList] = SIZE_MAX;
+    size_t madeBefore = unstarted.size();
+    size_t reached = 0;
+    SortStartable(0);
+    for (size_t i = 0; i < startable.size(); ++i) {
+        Component* c = startable[i];
+        if (!c) continue;
+        size_t place = c->hookIndex[startList];
+        bool waiting = place != SIZE_MAX;
+        if (waiting && (place >= madeBefore || place < reached)) continue;  // next frame
+        startable[i] = nullptr;
+        c->hookIndex[startableList] = SIZE_MAX;
         needsCompaction = true;
+        // No longer active or enabled: it comes back when it is again.
+        if (!waiting || c->started || !c->IsActiveAndEnabled()) continue;
+        reached = place;
+        c->started = true;
+        unstarted[place] = nullptr;
+        c->hookIndex[startList] = SIZE_MAX;
+        size_t before = startable.size();
         c->OnStart();
+        if (startable.size() != before) SortStartable(i + 1);
     }
+}
+
+void Engine::SortStartable(size_t from) {
+    std::vector<Component*>& startable = hookLists[startableList];
+    auto place = [](const Component* c) { return c ? c->hookIndex[startList] : SIZE_MAX; };
+    auto byPlace = [&](const Component* a, const Component* b) { return place(a) < place(b); };
+    auto begin = startable.begin() + static_cast<std::ptrdiff_t>(from);
+    if (std::is_sorted(begin, startable.end(), byPlace)) return;
+    std::sort(begin, startable.end(), byPlace);
+    for (size_t i = from; i < startable.size(); ++i)
+        if (startable[i]) startable[i]->hookIndex[startableList] = i;
 }
 
 void Engine::RunFixedSteps() {
@@ -143,11 +169,21 @@ constexpr uint8_t hookOfList[] = {hook::update, hook::lateUpdate, hook::fixedUpd
 void Engine::Register(Component& component) {
     component.registryIndex = components.size();
     components.push_back(&component);
-    for (int list = 0; list < hookListCount; ++list) {
-        if (list != startList && !(component.hooks & hookOfList[list])) continue;
-        component.hookIndex[list] = hookLists[list].size();
-        hookLists[list].push_back(&component);
-    }
+    for (int list = updateList; list < startList; ++list)
+        if (component.hooks & hookOfList[list]) AddToList(static_cast<HookList>(list), component);
+    AddToList(startList, component);
+    MarkStartable(component);
+}
+
+void Engine::AddToList(HookList list, Component& component) {
+    component.hookIndex[list] = hookLists[list].size();
+    hookLists[list].push_back(&component);
+}
+
+void Engine::MarkStartable(Component& c) {
+    bool unstarted = c.hookIndex[startList] != SIZE_MAX;
+    bool listed = c.hookIndex[startableList] != SIZE_MAX;
+    if (unstarted && !listed && c.created && c.IsActiveAndEnabled()) AddToList(startableList, c);
 }
 
 void Engine::EnterActive(Component& c) {
@@ -156,7 +192,9 @@ void Engine::EnterActive(Component& c) {
         c.created = true;
         c.OnCreate();
     }
-    if (ref && c.enabled && c.owner->ActiveInHierarchy()) c.OnEnable();
+    if (!ref || !c.enabled || !c.owner->ActiveInHierarchy()) return;
+    MarkStartable(c);
+    c.OnEnable();
 }
 
 void Engine::LeaveActive(Component& c) {

@@ -118,9 +118,14 @@ public:
 private:
     void RunStarts();
     void RunFixedSteps();
-    enum HookList { updateList, lateUpdateList, fixedUpdateList, startList, hookListCount };
+    enum HookList { updateList, lateUpdateList, fixedUpdateList, startList, startableList, hookListCount };
     template <class Hook>
     void ForEachRunning(HookList list, Hook hook);
+    void AddToList(HookList list, Component& component);
+    // Puts a created, active and enabled component that has not started on the startable list.
+    void MarkStartable(Component& component);
+    // Puts startable[from, end) in creation order.
+    void SortStartable(size_t from);
     void LeaveActive(Component& component);
     void DestroyNow(SceneObject& object);
     void DestroyNow(Component& component);
@@ -140,7 +145,8 @@ private:
     std::unique_ptr<Scene> persistentScene;
     std::vector<Component*> components;
     // The components of each per-frame hook, and those not started yet, in creation order
-    // (null entries: destroyed, or started).
+    // (null entries: destroyed, or started); and those of the unstarted that are ready to start
+    // (created, active and enabled), in the order they became so: the start pass walks only these.
     std::vector<Component*> hookLists[hookListCount];
     bool needsCompaction = false;
     std::vector<std::unique_ptr<EngineSystem>> systems;

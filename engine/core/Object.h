@@ -7,6 +7,7 @@
 #include <type_traits>
 
 #include "engine/core/ObjectMemory.h"
+#include "engine/core/Prefetch.h"
 
 namespace engine {
 
@@ -56,6 +57,18 @@ public:
     explicit operator bool() const { return get() != nullptr; }
     bool operator==(const Ref& other) const { return get() == other.get(); }
     bool operator==(const T* other) const { return get() == other; }
+    // Whether both name the same object, alive or not, without reading whether it lives.
+    bool SameTarget(const Ref& other) const { return life == other.life; }
+    // Starts loading the target and its life record (see Prefetch.h); reads neither, so the
+    // target may be gone.
+    void Prefetch() const {
+        PrefetchLife();
+        if (life) PrefetchObject(ptr);
+    }
+    // Starts loading only the record that says whether the target lives.
+    void PrefetchLife() const {
+        if (life) PrefetchObject(life.get());
+    }
 
     // A handle of another type to the same target, or null when the target is not a U.
     template <class U>

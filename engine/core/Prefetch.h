@@ -5,6 +5,7 @@
 // overlap. A hint only: nothing about the results changes.
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 namespace engine {
 
@@ -17,6 +18,23 @@ inline void Prefetch(const void* begin, const void* end) {
 template <class T>
 void PrefetchObject(const T* object) {
     Prefetch(object, object + 1);
+}
+
+// Visits every item of a list in order (the list may grow or shrink meanwhile). While visiting
+// item i it asks for item i + 2·ahead's own memory, and lets `prefetchState` ask for what item
+// i + ahead points to (loaded by then), so that the loads of several items overlap. Items are
+// pointers or handles with a Prefetch() of their own (Ref).
+template <size_t ahead, class List, class PrefetchState, class Visit>
+void ForEachPrefetched(const List& items, PrefetchState prefetchState, Visit visit) {
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (i + 2 * ahead < items.size()) {
+            const auto& later = items[i + 2 * ahead];
+            if constexpr (std::is_pointer_v<std::remove_cvref_t<decltype(later)>>) PrefetchObject(later);
+            else later.Prefetch();
+        }
+        if (i + ahead < items.size()) prefetchState(items[i + ahead]);
+        visit(items[i]);
+    }
 }
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 // Await a WaitUntil as a named local (`WaitUntil until{condition}; co_await until;`): g++ 12
 // destroys a temporary co_await operand that owns a std::function twice.
 #include "engine/core/Coroutine.h"
+#include "engine/core/ObjectMemory.h"
 #include <cstdint>
 #include <functional>
 #include <utility>
@@ -36,6 +37,11 @@ public:
         WaitKind waitKind = WaitKind::none;
         float waitSeconds = 0;
         std::function<bool()> waitCondition;
+
+        // A routine's frame comes from the object memory: effects that start one each time (a
+        // slow motion, a weapon's fire) cost the heap nothing once warm.
+        static void* operator new(size_t size) { return ObjectMemory::Allocate(size); }
+        static void operator delete(void* frame, size_t size) noexcept { ObjectMemory::Release(frame, size); }
 
         Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
         coro::suspend_always initial_suspend() noexcept { return {}; }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Object.h"
+#include "engine/core/Prefetch.h"
 #include "engine/core/Transform.h"
 
 namespace engine {
@@ -47,6 +48,9 @@ public:
         return activeEpoch == hierarchyEpoch ? activeInHierarchy : RefreshActiveInHierarchy();
     }
     void SetActive(bool active);
+    // Starts loading what a world-pose look-up of its transform reads: the parent link and flags,
+    // the local pose and the cached world pose (see Prefetch.h). Reads nothing itself.
+    void PrefetchPose() const { engine::Prefetch(&parent, transform.CacheEnd()); }
 
     SceneObject* Parent() const { return parent; }
     const std::vector<std::unique_ptr<SceneObject>>& Children() const { return children; }

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "engine/core/Prefetch.h"
 #include "engine/core/SceneObject.h"
 
 namespace engine {
@@ -52,12 +51,6 @@ const Transform::WorldCache& Transform::Cached() const {
     cache.hasInverse = false;
     cache.version = nextCacheVersion++;
     return cache;
-}
-
-void Transform::Prefetch() const {
-    // The owner's parent link and flags lead the object; the local pose and the cache up to its
-    // world values follow (not the inverse, rarely read).
-    engine::Prefetch(&owner, &cache.lossyScale + 1);
 }
 
 glm::mat4 Transform::WorldMatrix() const { return Cached().matrix; }

@@ -58,15 +58,14 @@ public:
     glm::vec3 Right() const;
     glm::vec3 Up() const;
 
-    // Starts loading what a world-pose look-up of this transform reads (see Prefetch.h).
-    void Prefetch() const;
-
     // Set by physics while a body is drawn between steps; the world matrix for drawing uses
     // the nearest such pose up the hierarchy.
     std::optional<RenderPose> renderPose;
     glm::mat4 RenderMatrix() const;
 
 private:
+    friend class SceneObject;
+
     // The world matrix, rotation and scale, kept until this transform's local values, its
     // parent or the parent's own cache change. The local fields are public, so validity is
     // checked against copies of them rather than marked by setters.
@@ -85,6 +84,8 @@ private:
     };
     const WorldCache& Cached() const;
     const glm::mat4& InverseOf(const WorldCache& c) const;
+    // The end of what a world-pose look-up reads (not the inverse, rarely read).
+    const void* CacheEnd() const { return &cache.lossyScale + 1; }
 
     SceneObject& owner;
     mutable WorldCache cache;

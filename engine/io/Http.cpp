@@ -24,6 +24,9 @@ HttpJob::~HttpJob() = default;
 #else
 namespace {
 
+// Every libcurl call of the program is made on a job's thread, after this: the first job sets the
+// library up (OpenSSL's start takes milliseconds, which a frame can not spare) while later ones
+// wait for it.
 void InitCurlOnce() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -32,7 +35,6 @@ void InitCurlOnce() {
 }  // namespace
 
 std::shared_ptr<HttpJob> HttpJob::Start(HttpRequest request) {
-    InitCurlOnce();  // not thread-safe in libcurl: done here, on the caller's thread
     std::shared_ptr<HttpJob> job(new HttpJob(std::move(request)));
     if (!IsHttpUrl(job->request.url)) {  // refused at once, so the caller's failure comes on a known frame
         job->response.error = "only http and https addresses are allowed";
@@ -61,6 +63,7 @@ size_t HttpJob::OnData(char* data, size_t size, size_t count, void* self) {
 }
 
 void HttpJob::Run() {
+    InitCurlOnce();
     CURL* curl = curl_easy_init();
     if (!curl) {
         response.error = "libcurl could not start a request";

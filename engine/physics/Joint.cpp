@@ -44,6 +44,11 @@ b2World& Joint::SimulationWorld() const { return world->World(); }
 
 bool Joint::ConnectionChanged() const {
     if (!made) return false;
+    // While the simulation's joint exists, the body it was made with is alive (destroying or
+    // disabling a body removes its joints): the same handle is the same connection, found
+    // without reading whether either lives.
+    if (joint && connectedBody.SameTarget(madeWith))
+        return anchor != madeAnchor || connectedAnchor != madeConnectedAnchor;
     if (madeToWorld != !connectedBody || madeWith.get() != connectedBody.get()) return true;
     return anchor != madeAnchor || connectedAnchor != madeConnectedAnchor;
 }
@@ -102,9 +107,10 @@ float Joint::currentTorque() const {
     return joint ? joint->GetReactionTorque(invDt) : 0.0f;
 }
 
+bool Joint::Breakable() const { return joint && !broken && (std::isfinite(breakForce) || std::isfinite(breakTorque)); }
+
 bool Joint::Overloaded(float invDt) const {
-    bool breakable = std::isfinite(breakForce) || std::isfinite(breakTorque);
-    if (!breakable || !joint || broken) return false;
+    if (!Breakable()) return false;
     if (std::isfinite(breakForce) && joint->GetReactionForce(invDt).Length() > breakForce) return true;
     return std::isfinite(breakTorque) && std::abs(joint->GetReactionTorque(invDt)) > breakTorque;
 }

@@ -84,6 +84,8 @@ private:
     void MakeJoint();
     void DestroyJoint();
     void ForgetJoint() { joint = nullptr; }
+    // Whether it is simulated with a finite break force or torque.
+    bool Breakable() const;
     bool Overloaded(float invDt) const;
     // Starts loading the simulated joint that PrepareStep reads.
     void PrefetchState() const;

@@ -158,18 +158,12 @@ PhysicsWorld* PhysicsWorld::Get() {
 void PhysicsWorld::SetGravity(const glm::vec2& gravity) { world->SetGravity(ToB2(gravity)); }
 glm::vec2 PhysicsWorld::Gravity() const { return ToVec2(world->GetGravity()); }
 
-// Visits every item of a list, in order. Each pass over the colliders, bodies or
-// joints follows a step that evicted their objects: an item's own object is asked for twice
-// `ahead` places early, the memory it points to (transform, Box2D's fixture, body or joint) once `ahead`
-// places early, so that the loads of several items overlap.
+// Each pass over the colliders, bodies or joints follows a step that evicted their objects: the
+// memory an item points to (transform, Box2D's fixture, body or joint) is asked for four items
+// early, the item itself eight.
 template <class T, class Visit>
 void PhysicsWorld::ForEachPrefetched(const std::vector<T*>& items, Visit visit) {
-    constexpr size_t ahead = 4;
-    for (size_t i = 0; i < items.size(); ++i) {
-        if (i + 2 * ahead < items.size()) PrefetchObject(items[i + 2 * ahead]);
-        if (i + ahead < items.size()) items[i + ahead]->PrefetchState();
-        visit(*items[i]);
-    }
+    engine::ForEachPrefetched<4>(items, [](const T* item) { item->PrefetchState(); }, [&](T* item) { visit(*item); });
 }
 
 template <class T>
@@ -206,7 +200,11 @@ void PhysicsWorld::PrepareStep(float dt) {
     AttachPending();
     ForEachPrefetched(colliders, [](Collider& c) { c.PrepareStep(); });
     ForEachPrefetched(bodies, [dt](Rigidbody& rb) { rb.PrepareStep(dt); });
-    ForEachPrefetched(joints, [dt](Joint& j) { j.PrepareStep(dt); });
+    breakable.clear();
+    ForEachPrefetched(joints, [this, dt](Joint& j) {
+        j.PrepareStep(dt);
+        if (j.Breakable()) breakable.emplace_back(&j);
+    });
     for (auto& [contact, record] : touching) {
         record.normalImpulse = 0;
         (void)contact;
@@ -359,11 +357,11 @@ void PhysicsWorld::Deliver(const ContactEvent& event) {
 }
 
 void PhysicsWorld::CheckJointBreaks(float dt) {
-    std::vector<Joint*> breaking;
-    for (Joint* j : joints)
-        if (j->Overloaded(1 / dt)) breaking.push_back(j);
-    std::vector<Ref<Joint>> alive(breaking.begin(), breaking.end());
-    for (auto& j : alive)
+    // Breaking one may destroy others (its object's): all are judged first.
+    breaking.clear();
+    for (const Ref<Joint>& j : breakable)
+        if (j && j->Overloaded(1 / dt)) breaking.push_back(j);
+    for (const Ref<Joint>& j : breaking)
         if (j) j->Break();
 }
 

@@ -135,6 +135,9 @@ private:
     std::array<int, Layers::count> fixturesOnLayer{};  // colliders in the simulation, by layer
     int16_t lastCollisionGroup = 0;
     std::vector<Joint*> joints;
+    // Joints with a finite break force or torque, found as the step is prepared: only these
+    // are checked after it (break limits set during the step count from the next one).
+    std::vector<Ref<Joint>> breakable, breaking;
     // Records of touching contacts; the pool reuses their memory, so contacts that begin and
     // end every step cost no allocation.
 #if __has_include(<memory_resource>)

@@ -214,7 +214,7 @@ void Rigidbody::AfterStep() {
 }
 
 void Rigidbody::PrefetchState() const {
-    transform().Prefetch();
+    sceneObject().PrefetchPose();
     if (body) PrefetchObject(body);
 }
 

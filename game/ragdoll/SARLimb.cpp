@@ -36,9 +36,10 @@ float SARLimb::currentRotationOffset() const {
 }
 
 void SARLimb::PrefetchTargets() const {
-    if (const engine::HingeJoint* joint = _hj.get()) engine::PrefetchObject(joint);
-    if (const SARTargetLimb* bone = _targetLimb.get()) engine::PrefetchObject(bone);
-    if (const engine::SceneObject* bone = target.get()) bone->transform.Prefetch();
+    // Handles only: asking whether their targets live would wait for those loads.
+    _hj.Prefetch();
+    _targetLimb.Prefetch();
+    target.Prefetch();
 }
 
 void SARLimb::ApplyTargetStiffness() {

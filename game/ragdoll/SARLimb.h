@@ -84,14 +84,14 @@ private:
 // once-a-frame pass comes after a physics step that evicted it.
 template <class Limb, class Visit>
 void ForEachLimbPrefetched(const std::vector<engine::Ref<Limb>>& limbs, Visit visit) {
-    constexpr size_t ahead = 2;
-    for (size_t i = 0; i < limbs.size(); ++i) {
-        if (i + 2 * ahead < limbs.size())
-            if (Limb* later = limbs[i + 2 * ahead].get()) engine::PrefetchObject(later);
-        if (i + ahead < limbs.size())
-            if (Limb* next = limbs[i + ahead].get()) next->PrefetchTargets();
-        if (Limb* limb = limbs[i].get()) visit(*limb);
-    }
+    engine::ForEachPrefetched<2>(
+        limbs,
+        [](const engine::Ref<Limb>& next) {
+            if (Limb* limb = next.get()) limb->PrefetchTargets();
+        },
+        [&](const engine::Ref<Limb>& limb) {
+            if (Limb* live = limb.get()) visit(*live);
+        });
 }
 
 }  // namespace SARSystem

@@ -17,6 +17,7 @@
 #include "game/tutorial/TutorialCursor.h"
 #include "game/ui/DialogWindowsController.h"
 #include "game/ui/GameCanvas.h"
+#include "game/ui/KeyEventHandler.h"
 #include "game/ui/PanelFade.h"
 #include "game/ui/StartButton.h"
 #include "game/ui/StuntHotkeyButton.h"
@@ -261,6 +262,7 @@ void TutorialManager::ShowTutorialEnd() {
         SoundManager::PlaySound(SoundManager::purchaseSoundPreset());
         Economy::money(Economy::money() + endReward);
         if (mainCanvas) mainCanvas->UpdateMoneyText();
+        KeyEventHandler::instance()->SetCloseEventHandler(this);
     });
 }
 

@@ -16,6 +16,7 @@
 #include "engine/ui/CanvasRenderer.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
+#include "game/ui/ICloseEventHandler.h"
 
 class GameCanvas;
 class StartButton;
@@ -26,7 +27,7 @@ class StuntsPurchaser;
 class DropableStuntCell;
 }  // namespace Stunts
 
-class TutorialManager : public engine::Component {
+class TutorialManager : public engine::Component, public ICloseEventHandler {
 public:
     enum class TutorialState : int32_t {
         beforeStart = 0,
@@ -93,6 +94,8 @@ public:
     void SetDefaultStuntGot(bool active);
     void EndTutorial();
     void ActivateCursor(int32_t cursorState);
+    // The back key on the end menu, once the reward is paid: the menu's own button.
+    void CloseEvent() override { EndTutorial(); }
 
     // Polled by slow motion: each flag ends one of the three holds.
     bool JumpClickBoolCheck() const { return jumpClickGotBool; }

@@ -193,6 +193,7 @@ void GameCanvas::SetResetsCount(int32_t resets) {
 // ---- default stunt ------------------------------------------------------------------------
 
 void GameCanvas::UpdateDefaultStuntFrame() {
+    UpdateStuntHint();
     std::string d = Preferences::GetString("default_stunt", "");
     if (d.empty()) {
         ActivateDefaultStuntFrame(false);
@@ -201,6 +202,13 @@ void GameCanvas::UpdateDefaultStuntFrame() {
     for (size_t i = 0; i < stuntHotkeys.size(); ++i)
         if (Preferences::GetString("inventory_" + std::to_string(i), "") == d)
             ActivateDefaultStuntFrame(true, static_cast<int32_t>(i));
+}
+
+void GameCanvas::UpdateStuntHint() {
+    bool anyStunt = false;
+    for (size_t i = 0; i < stuntHotkeys.size(); ++i)
+        anyStunt = anyStunt || !Preferences::GetString("inventory_" + std::to_string(i), "").empty();
+    SetActive(stuntHint, anyStunt);
 }
 
 void GameCanvas::ActivateDefaultStuntFrame(bool active, int32_t hotkeyID) {

@@ -72,6 +72,8 @@ public:
     float jumpForcePercent = 0;
     std::vector<engine::Ref<StuntHotkeyButton>> stuntHotkeys;
     std::vector<engine::Ref<engine::RectTransform>> defaultStuntFrame;
+    // The before-start line that asks for a stunt tap; hidden while every hotkey slot is empty.
+    engine::Ref<engine::SceneObject> stuntHint;
     int32_t restartButtonIsShining = 0;
     // A thrown figure lying still this long (game seconds, its torso within restRadius metres
     // of one spot) without winning makes the restart button pulse: the try has failed.
@@ -167,6 +169,7 @@ public:
             .Add("skillsOpenButton", &GameCanvas::skillsOpenButton)
             .Add("stuntHotkeys", &GameCanvas::stuntHotkeys)
             .Add("defaultStuntFrame", &GameCanvas::defaultStuntFrame)
+            .Add("stuntHint", &GameCanvas::stuntHint)
             .Add("notifications", &GameCanvas::notifications)
             .Add("fadeExceptions", &GameCanvas::fadeExceptions);
         f.Message("RestartLevelButtonAction", &GameCanvas::RestartLevelButtonAction)
@@ -191,6 +194,7 @@ private:
     // After 0.05 s of real time, a rewarded advert; onComplete runs only when it completed.
     void RequestRewarded(std::function<void()> onComplete);
     void UpdateRestartShine();
+    void UpdateStuntHint();
     void UpdateFailedThrowCue();
     float restSeconds = 0;
     glm::vec3 restPosition{0};

@@ -213,11 +213,18 @@ void Reset(Session& session, glm::vec2 restart, Step& step) {
 
 bool AtRest() { return GameCanvas::instance && GameCanvas::instance->restartButtonIsShining != 0; }
 
+// The holds shorter than half a turn of the ring, after which the charge falls again.
+int LongestHold(const StartButton& button) {
+    int hold = 1;
+    while (hold < 600 && (hold + 1) * frameSeconds * button.speed < std::numbers::pi) ++hold;
+    return hold;
+}
+
 std::vector<int> ChargeHolds(const StartButton& button) {
     std::vector<int> holds;
     std::vector<int> same;  // the holds that give the charge of the last one
     float charge = -1;
-    for (int hold = 1; hold <= 600 && hold * frameSeconds * button.speed < std::numbers::pi; ++hold) {
+    for (int hold = 1; hold <= LongestHold(button); ++hold) {
         float c = StartButton::SnapProgress(static_cast<float>(hold * frameSeconds * button.speed), button.precision);
         if (c != charge && !same.empty()) {
             holds.push_back(same[same.size() / 2]);
@@ -250,7 +257,10 @@ Buttons ProbeButtons(const Profile& profile) {
     b.forceJump = Centre(canvas->forceJumpButton.get());
     b.ungrab = Centre(canvas->ungrabButton.get());
     b.restart = Centre(canvas->restartButtonImage ? &canvas->restartButtonImage->sceneObject() : nullptr);
-    if (canvas->startButton) b.chargeHolds = ChargeHolds(*canvas->startButton);
+    if (canvas->startButton) {
+        b.chargeHolds = ChargeHolds(*canvas->startButton);
+        b.longestHold = LongestHold(*canvas->startButton);
+    }
     for (auto& hotkey : canvas->stuntHotkeys) {
         b.stunts.push_back(Centre(hotkey ? &hotkey->sceneObject() : nullptr));
         b.stuntFilled.push_back(hotkey && !hotkey->stuntName().empty());

@@ -28,6 +28,8 @@ struct Buttons {
     // A hold of the start button (frames) for each charge it can give, in the middle of the
     // holds that give it: the charge rises over half a turn of the ring and snaps to steps.
     std::vector<int> chargeHolds;
+    // Every hold the ring allows, 1 to this many frames: a player releases at any of them.
+    int longestHold = 0;
 };
 
 // A fresh profile with these values: consent answered, the level to play, the weapon, and the

@@ -235,11 +235,14 @@ Outcome PlayTimed(Searcher& s, std::vector<Throw> throws, std::vector<long> grab
     }
 }
 
-// The share of the charges (the grid and the throw's own) that still win the level as throw
-// `index` of the winning input, every other throw kept: how wide that throw's winning range is.
-// `wonWith`, when given, gets a charge that won.
+// The share of the holds of the start button, every frame a player can release it at, that
+// still win the level as throw `index` of the winning input, every other throw kept: how wide
+// that throw's winning range is. The ring snaps to 20 charges, but a charge near empty or full
+// lasts more frames than one halfway, so a player hits it more often; and a later release starts
+// the run later among the level's moving parts. `wonWith`, when given, gets a hold that won.
 double ThrowShare(Searcher& s, const Found& f, size_t index, int* wonWith = nullptr) {
-    std::vector<int> tried = s.buttons.chargeHolds;
+    std::vector<int> tried;
+    for (int hold = 1; hold <= s.buttons.longestHold; ++hold) tried.push_back(hold);
     int own = f.throws[index].hold;
     if (std::find(tried.begin(), tried.end(), own) == tried.end()) tried.push_back(own);
     bool last = index + 1 == f.throws.size();
@@ -397,10 +400,10 @@ LevelReport CheckLevel(const std::string& scene, const fs::path& outDir, const f
         fs::path file = outDir / (scene + ".input");
         WriteScript(file, s.profile, found, frames);
         report.file = file.string();
+        int searched = s.attempts;  // the attempts stay those of the search
         report.winningShare = WinningShare(s, found);
         report.widestShare = report.winningShare;
         report.widest = PatternOf(found.throws.back());
-        int searched = s.attempts;  // the attempts stay those of the search
         size_t count = found.throws.size();
         std::vector<double> shares(count, report.winningShare), timings(count);
         double chance = 1;

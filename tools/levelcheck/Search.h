@@ -11,12 +11,12 @@ struct LevelReport {
     int attempts = 0;
     double simulatedSeconds = 0;
     double wallSeconds = 0;
-    double winningShare = 0;  // of the charges tried with the winning pattern, the share that wins
-    double widestShare = 0;   // the same for the pattern that wins the most charges (asked for, one throw)
+    double winningShare = 0;  // of the start button's holds with the winning pattern, the share that wins
+    double widestShare = 0;   // the same for the pattern that wins the most holds (asked for, one throw)
     std::string widest;       // that pattern in words
     // 1 in how many inputs wins: 1 / the product over the winning input's throws of each throw's
-    // share of charges that still win with every other throw kept (one throw asked for the
-    // widest: that pattern's share). 0: not won.
+    // share of holds that still win with every other throw kept, times its timing share (one
+    // throw asked for the widest: the easier of that and the widest pattern's). 0: not won.
     double odds = 0;
     std::string summary;      // the winning input in words
     std::string file;         // the winning input script

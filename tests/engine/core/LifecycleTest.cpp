@@ -1,6 +1,7 @@
 // The object model: hook order, activation, destruction and Ref handles.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -151,6 +152,57 @@ TEST_F(LifecycleTest, AddingAComponentToALiveObjectEnablesOnlyTheNewOne) {
     calls.clear();
     object->AddComponent<Recorder>("second");
     EXPECT_EQ(calls, (std::vector<std::string>{"second.create", "second.enable"}));
+}
+
+struct StartAction : Recorder {
+    std::function<void()> action;
+    using Recorder::Recorder;
+    void OnStart() override {
+        Recorder::OnStart();
+        if (action) action();
+    }
+};
+
+std::vector<std::string> Starts() {
+    std::vector<std::string> starts;
+    for (const std::string& call : calls)
+        if (call.ends_with(".start")) starts.push_back(call);
+    return starts;
+}
+
+TEST_F(LifecycleTest, StartsRunOnceInCreationOrderWhenTheComponentIsFirstActive) {
+    auto make = [&](const char* name, bool active) {
+        SceneObject* object = engine.CreateObject(name);
+        object->SetActive(active);
+        return std::make_pair(object, object->AddComponent<StartAction>(name));
+    };
+    auto [a, startA] = make("a", true);
+    auto [b, startB] = make("b", false);
+    auto [c, startC] = make("c", true);
+    auto [d, startD] = make("d", false);
+    auto [e, startE] = make("e", true);
+    auto [f, startF] = make("f", true);
+    startF->SetEnabled(false);
+    // Activated ahead of the pass: starts in it; behind it, or added during it: next frame.
+    startA->action = [d = d] { d->SetActive(true); };
+    startE->action = [b = b, e = e] {
+        b->SetActive(true);
+        e->AddComponent<Recorder>("added");
+    };
+    startC->SetEnabled(false);
+    startC->SetEnabled(true);
+    engine.Frame(0.02);
+    EXPECT_EQ(Starts(), (std::vector<std::string>{"a.start", "c.start", "d.start", "e.start"}));
+    calls.clear();
+    startF->SetEnabled(true);
+    a->SetActive(false);
+    a->SetActive(true);
+    engine.Frame(0.02);
+    EXPECT_EQ(Starts(), (std::vector<std::string>{"b.start", "f.start", "added.start"}));
+    calls.clear();
+    engine.Frame(0.02);
+    EXPECT_TRUE(Starts().empty());
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "b.update"), 1) << "started components update every frame";
 }
 
 struct UpdatingBase : Component {

@@ -134,6 +134,9 @@ struct RetargetCase {
     const char* phase;
     double retargetAt, checkAt;
     bool shotGoal;  // the new target plus the shot's offset, else plus the follow offset
+    friend void PrintTo(const RetargetCase& c, std::ostream* out) {
+        *out << c.phase << ": retarget at " << c.retargetAt << " s, check at " << c.checkAt << " s";
+    }
 };
 
 class RetargetTest : public CameraFollowTest, public ::testing::WithParamInterface<RetargetCase> {};
@@ -169,6 +172,7 @@ struct LostTargetCase {
     const char* name;
     double destroyAt;
     bool shotTarget;  // else the camera's own target
+    friend void PrintTo(const LostTargetCase& c, std::ostream* out) { *out << c.name << " at " << c.destroyAt << " s"; }
 };
 
 class LostTargetTest : public CameraFollowTest, public ::testing::WithParamInterface<LostTargetCase> {};

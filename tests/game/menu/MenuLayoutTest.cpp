@@ -12,6 +12,7 @@ namespace {
 struct Aspect {
     const char* name;
     int width, height;
+    friend void PrintTo(const Aspect& a, std::ostream* out) { *out << a.name << " " << a.width << "x" << a.height; }
 };
 
 class MenuLayoutTest : public MenuFixture, public ::testing::WithParamInterface<Aspect> {

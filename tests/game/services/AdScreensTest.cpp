@@ -77,16 +77,22 @@ TEST_F(AdScreensTest, ConsentFormInterstitialAndRewardedCard) {
 
 // The form on large windows: its panel is drawn whole, light across its width (a fault of the
 // software drawing once left a dark seam down the middle and cut off its corners).
-class ConsentFormSizeTest : public AdScreensTest, public ::testing::WithParamInterface<glm::ivec2> {
+struct WindowSize {
+    glm::ivec2 size;
+    std::string Name() const { return std::to_string(size.x) + "x" + std::to_string(size.y); }
+    friend void PrintTo(const WindowSize& w, std::ostream* out) { *out << w.Name(); }
+};
+
+class ConsentFormSizeTest : public AdScreensTest, public ::testing::WithParamInterface<WindowSize> {
 protected:
-    ConsentFormSizeTest() : AdScreensTest(GetParam()) {}
+    ConsentFormSizeTest() : AdScreensTest(GetParam().size) {}
 };
 
 TEST_P(ConsentFormSizeTest, PanelIsDrawnWhole) {
     Load("ParkourLevel_0");
     Run(1);
     ASSERT_TRUE(Network().ConsentFormShown());
-    Save("ads_consent_form_" + std::to_string(GetParam().x) + "x" + std::to_string(GetParam().y));
+    Save("ads_consent_form_" + GetParam().Name());
     engine::Rect panel =
         Network().sceneObject().FindChild("ConsentForm/Window")->GetComponent<engine::RectTransform>()->ScreenBounds();
     int y = static_cast<int>(panel.min.y + panel.Size().y * 0.04f);  // above the title
@@ -97,9 +103,7 @@ TEST_P(ConsentFormSizeTest, PanelIsDrawnWhole) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, ConsentFormSizeTest,
-                         ::testing::Values(glm::ivec2(1280, 720), glm::ivec2(1280, 960), glm::ivec2(1920, 1080)),
-                         [](const auto& info) {
-                             return std::to_string(info.param.x) + "x" + std::to_string(info.param.y);
-                         });
+                         ::testing::Values(WindowSize{{1280, 720}}, WindowSize{{1280, 960}}, WindowSize{{1920, 1080}}),
+                         [](const auto& info) { return info.param.Name(); });
 
 }  // namespace

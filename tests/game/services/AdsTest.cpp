@@ -74,8 +74,10 @@ TEST_F(AdsTest, TheSettingsCanChangeTheAnswer) {
 }
 
 struct NoAdsCase {
+    const char* name;
     int noAds;
     bool interstitialShown;
+    friend void PrintTo(const NoAdsCase& c, std::ostream* out) { *out << c.name << " (NoAds " << c.noAds << ")"; }
 };
 
 class NoAdsTest : public AdsTest, public ::testing::WithParamInterface<NoAdsCase> {};
@@ -93,7 +95,9 @@ TEST_P(NoAdsTest, SuppressesInterstitialsOnly) {
     EXPECT_TRUE(Network().Showing(AdFormat::rewarded));
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, NoAdsTest, ::testing::Values(NoAdsCase{0, true}, NoAdsCase{1, false}));
+INSTANTIATE_TEST_SUITE_P(Keys, NoAdsTest,
+                         ::testing::Values(NoAdsCase{"adsOn", 0, true}, NoAdsCase{"adsBought", 1, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AdsTest, ACompletedVideoDeliversExactlyOneCompleteWhenClosed) {
     ReadyMenu();

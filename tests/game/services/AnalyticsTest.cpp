@@ -60,6 +60,7 @@ struct EventCase {
     const char* name;
     void (*send)(NAnalytics&);
     json expected;
+    friend void PrintTo(const EventCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class EventFieldsTest : public AnalyticsTest, public ::testing::WithParamInterface<EventCase> {};
@@ -152,6 +153,7 @@ struct FailureCase {
     const char* name;
     LoopbackCollector::Mode mode;
     bool refused;
+    friend void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class CollectorFailureTest : public AnalyticsTest, public ::testing::WithParamInterface<FailureCase> {};

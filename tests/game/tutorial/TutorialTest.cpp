@@ -21,6 +21,7 @@
 #include "game/tutorial/TutorialTooltip.h"
 #include "game/ui/DialogWindowsController.h"
 #include "game/ui/GameCanvas.h"
+#include "game/ui/KeyEventHandler.h"
 #include "game/ui/StartButton.h"
 
 using engine::Preferences;
@@ -71,6 +72,14 @@ protected:
 struct ZoneCase {
     std::vector<int32_t> entered;
     S expected;
+    std::string Zones(const char* separator) const {
+        std::string zones;
+        for (int32_t id : entered) zones += (zones.empty() ? "" : separator) + std::to_string(id);
+        return zones;
+    }
+    friend void PrintTo(const ZoneCase& c, std::ostream* out) {
+        *out << "zones " << c.Zones(", ") << " end in step " << static_cast<int>(c.expected);
+    }
 };
 
 class TargetZoneTest : public TutorialTest, public ::testing::WithParamInterface<ZoneCase> {};
@@ -85,7 +94,8 @@ INSTANTIATE_TEST_SUITE_P(Orders, TargetZoneTest,
                          ::testing::Values(ZoneCase{{1}, S::firstJump}, ZoneCase{{2, 1}, S::firstJump},
                                            ZoneCase{{1, 0}, S::secondJump}, ZoneCase{{0, 0, 2}, S::secondJump},
                                            ZoneCase{{0, 1}, S::thirdJump}, ZoneCase{{0, 1, 2}, S::rotationButtons},
-                                           ZoneCase{{0, 1, 2, 0, 1, 2}, S::rotationButtons}));
+                                           ZoneCase{{0, 1, 2, 0, 1, 2}, S::rotationButtons}),
+                         [](const auto& info) { return "zones_" + info.param.Zones("_"); });
 
 TEST_F(TutorialTest, EachStepLeftIsReportedInOrder) {
     StartFirstJump();
@@ -117,6 +127,16 @@ TEST_F(TutorialTest, SkipYesPaysHalfASecondLaterAndShowsTheEndMenuNoChangesNothi
     EXPECT_FALSE(Tutorial().tutorialSkipButton->ActiveSelf());
     EXPECT_EQ(Scores(), (std::vector<int>{0, 1, 8}));
     EXPECT_EQ(Preferences::GetInt("tutorialPassed", 0), 0) << "only the end menu's button marks it passed";
+}
+
+TEST_F(TutorialTest, TheBackKeyOnThePaidEndMenuPassesTheTutorialLikeItsButton) {
+    StartFirstJump();
+    Tutorial().ShowTutorialEnd();
+    Run(0.6);  // the reward is paid
+    KeyEventHandler::instance()->FireCloseEvent();
+    engine.Frame(frame);
+    EXPECT_EQ(Preferences::GetInt("tutorialPassed", 0), 1);
+    EXPECT_EQ(engine.ActiveScene().name, "main_menu");
 }
 
 TEST_F(TutorialTest, TheFreeDropSetsTheMoneyToExactly1000AndOnlyTheNextCellAccepts) {

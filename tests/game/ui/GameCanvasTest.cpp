@@ -83,6 +83,15 @@ TEST_F(GameCanvasTest, TheSavedDefaultStuntIsFramedWhenTheLevelLoads) {
               Find("InGame/Hotkeys/Hotkey_2")->GetComponent<RectTransform>()->anchoredPosition);
 }
 
+TEST_F(GameCanvasTest, TheStuntHintShowsOnlyWithAStuntToTap) {
+    Load();
+    EXPECT_FALSE(Active("InGame/BeforeStart/StuntHint")) << "three empty cells: nothing to tap";
+    Preferences::SetString("inventory_1", "star");  // placed in the stunt shop, which then closes
+    Hud().sceneObject().SetActive(false);
+    Hud().sceneObject().SetActive(true);
+    EXPECT_TRUE(Active("InGame/BeforeStart/StuntHint"));
+}
+
 TEST_F(GameCanvasTest, HotkeysLeaveTheDefaultAloneOnceTheLevelRuns) {
     Preferences::SetString("inventory_0", "star");
     Load();
@@ -221,6 +230,34 @@ TEST_F(GameCanvasTest, RestartShinePulsesYellowAndReturnsToWhite) {
     engine.Frame(frame);
     EXPECT_EQ(restart.color, (Color{1, 1, 1, 1}));
     EXPECT_EQ(Hud().restartButtonIsShining, 0);
+}
+
+// The pulse must show on screen: it tints the light restart arrow, not the dark disc behind it
+// (a dark sprite tinted toward yellow stays dark).
+class RestartShineLookTest : public HudFixture {
+protected:
+    RestartShineLookTest() : HudFixture({640, 360}) {}
+};
+
+TEST_F(RestartShineLookTest, ThePulseTurnsTheRestartButtonVisiblyYellow) {
+    render->SetDrawing(false);
+    Load();
+    Hud().menuButtonGroup->SetActive(false);  // as once the level runs
+    Hud().restartButtonGroup->SetActive(true);
+    Hud().restartButtonIsShining = 2;
+    Rect button = Find("InGame/TopLeft/RestartGroup/RestartButton")->GetComponent<RectTransform>()->ScreenBounds();
+    float yellowest = 0;
+    for (int i = 0; i < 66; ++i) {  // one period of about 1.05 s, drawn every tenth of a second
+        render->SetDrawing(i % 6 == 0);
+        engine.Frame(frame);
+        if (i % 6 != 0) continue;
+        for (float x = button.min.x; x < button.max.x; x += 2)
+            for (float y = button.min.y; y < button.max.y; y += 2) {
+                Color c = render->ReadPixel(static_cast<int>(x), static_cast<int>(y));
+                yellowest = std::max(yellowest, std::min(c.r, c.g) - c.b);
+            }
+    }
+    EXPECT_GT(yellowest, 0.2f);
 }
 
 }  // namespace

@@ -5,8 +5,12 @@
 
 #include "HudFixture.h"
 #include "engine/io/Preferences.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "game/camera_sound/CameraFollow.h"
+#include "game/combat/EnemyController.h"
+#include "game/core/KillerGC.h"
 #include "game/ui/RandomCoins.h"
 #include "game/ui/SettingsMenu.h"
 
@@ -17,6 +21,7 @@ namespace {
 struct Aspect {
     const char* name;
     int width, height;
+    friend void PrintTo(const Aspect& a, std::ostream* out) { *out << a.name << " " << a.width << "x" << a.height; }
 };
 
 class HudLayoutTest : public HudFixture, public ::testing::WithParamInterface<Aspect> {
@@ -110,6 +115,25 @@ TEST_P(HudLayoutTest, KillerLevelBadgesAndHintsStayApart) {
         paths.push_back(path);
     ExpectApartAndOnScreen(paths);
     Save("killer_before_start");
+}
+
+// Thrown at enemies, the figure flies about three metres above their ground: with the camera
+// settled on it there, every enemy's feet stay above the thumb controls at the bottom.
+TEST_P(HudLayoutTest, EnemiesStayAboveTheBottomControlsInFlight) {
+    Load("KillerLevel_2");
+    ASSERT_TRUE(KillerGC::killerInstance && !KillerGC::killerInstance->enemies.empty());
+    glm::vec3 firstEnemy = KillerGC::killerInstance->enemies.front()->transform().Position();
+    SceneObject* flying = engine.CreateObject("flying figure");
+    flying->transform.localPosition = firstEnemy + glm::vec3(-1, 3, 0);
+    CameraFollow::instance->target(flying);
+    Run(2);
+    glm::vec2 screen(GetParam().width, GetParam().height);
+    for (const auto& enemy : KillerGC::killerInstance->enemies) {
+        glm::vec2 feet = Camera::Main()->WorldToScreen(enemy->transform().Position(), screen);
+        for (const char* control : {"InGame/RotateLeft", "InGame/RotateRight", "InGame/Hotkeys/Hotkey_1"})
+            EXPECT_LT(feet.y, Find(control)->GetComponent<RectTransform>()->ScreenBounds().min.y)
+                << enemy->sceneObject().name << " behind " << control;
+    }
 }
 
 // Every one-line label of the HUD, its shops and its menus fits its rectangle, and a caption
