@@ -390,6 +390,11 @@ glm::vec2 Animator::RootDelta(int layer, const Playing& playing, double from, do
     return delta;
 }
 
+void Animator::PrefetchState() const {
+    Prefetch(slots.data(), slots.data() + slots.size());
+    Prefetch(values.data(), values.data() + values.size());
+}
+
 void Animator::WritePose() {
     // What the slots write was last touched a frame ago: asked for before the blend, which reads
     // none of it, it arrives together instead of one write waiting after the other. Whether each

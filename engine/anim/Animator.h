@@ -53,6 +53,8 @@ public:
 
     // One step of animation time (the system calls it).
     void Advance(float dt);
+    // Starts loading the slots and the pose scratch that Advance reads (see engine/core/Prefetch.h).
+    void PrefetchState() const;
 
     void OnEnable() override;
     void OnDisable() override;

@@ -16,6 +16,8 @@ void AnimatorSystem::Animate(float dt) {
     for (std::size_t i = 0; i < count; ++i) {
         // Each animator's memory went cold since the last frame: the next ones are asked for ahead.
         if (i + 2 < count) animators[i + 2].Prefetch();
+        if (i + 1 < count)
+            if (const Animator* next = animators[i + 1].get()) next->PrefetchState();
         if (Animator* animator = animators[i].get(); animator && !(engine && engine->IsPaused(animator->sceneObject())))
             animator->Advance(animator->unscaledTime ? Time::UnscaledDeltaTime() : dt);
     }
