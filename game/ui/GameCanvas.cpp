@@ -99,10 +99,13 @@ void GameCanvas::UpdateFailedThrowCue() {
     SARSystem::SARLimb* torso = ragdoll ? ragdoll->GetLimb("spine0") : nullptr;
     if (!controller || controller->gameState != GameState::main || !torso) {
         restSeconds = 0;
+        throwHeight.reset();
         return;
     }
-    // An active ragdoll on the ground never quite stops: lying still is staying near one spot.
     glm::vec3 at = torso->transform().Position();
+    if (!throwHeight) throwHeight = at.y;
+    if (at.y < *throwHeight - fallDepthBeforeCue && restartButtonIsShining == 0) restartButtonIsShining = 2;
+    // An active ragdoll on the ground never quite stops: lying still is staying near one spot.
     if (restSeconds == 0 || glm::distance(at, restPosition) > restRadius) {
         restPosition = at;
         restSeconds = 0;

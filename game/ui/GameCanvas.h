@@ -5,6 +5,7 @@
 // at the end of the level.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,8 @@ public:
     // of one spot) without winning makes the restart button pulse: the try has failed.
     float restSecondsBeforeCue = 2;
     float restRadius = 1;
+    // A torso this many metres below where the throw began has fallen past the level: the same cue.
+    float fallDepthBeforeCue = 25;
     std::vector<MenuItemNotification> notifications;
     std::vector<engine::Ref<engine::CanvasRenderer>> fadeExceptions;
     int32_t controllerDirection = 0;
@@ -198,6 +201,7 @@ private:
     void UpdateFailedThrowCue();
     float restSeconds = 0;
     glm::vec3 restPosition{0};
+    std::optional<float> throwHeight;
     SARSystem::SARActor* PlayerRagdoll() const;
     engine::Routine HideStartButtonLater(float delay);
 

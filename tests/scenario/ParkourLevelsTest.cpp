@@ -29,6 +29,19 @@ struct Play {
     std::optional<double> ungrabAfter = std::nullopt;  // seconds after the first grab, by the HUD's ungrab button
 };
 
+struct Flight {
+    float charge;
+    int aim = 0;  // rotate direction held on the pad (+1 lowers the throw), for aimSeconds of real time
+    double aimSeconds = 0;
+    double ungrabAfter = -1;  // seconds after the first grab; negative: hang on
+    int rotate = 0;           // rotate direction held in flight, from rotateFrom for rotateSeconds
+    double rotateFrom = 0, rotateSeconds = 0;
+    float firstThrow = -1;  // a throw before the reset in place; negative: none
+};
+
+// Level 6's win: a strong throw turned left in its first second rides the zipline onto the finish.
+const Flight zipRide{0.95f, 0, 0, -1, -1, 0, 1};
+
 struct LevelCase {
     int level;
     Play win, lose;
@@ -64,6 +77,45 @@ protected:
         }
         return Level().gameResult == GameResult::win;
     }
+    void HoldRotate(int direction) { GameCanvas::instance->controllerDirection = direction; }
+    bool Fly(const Flight& play, double seconds = 10) {
+        if (play.firstThrow >= 0) {
+            GameCanvas::instance->GetStartButtonPress(play.firstThrow);
+            RunUntil([] { return false; }, 12);
+            Level().RestartLevel();
+            RunUntil([] { return false; }, 1);
+        }
+        GameCanvas::instance->GetStartButtonPress(play.charge);
+        double aimed = 0;
+        bool launched = false;
+        for (double t = 0; t < 14 && !launched; t += frame) {
+            LaunchPadState state = StickmanLaunchPad::instance->state;
+            bool aiming = state == LaunchPadState::enter_withSlowmotion || state == LaunchPadState::enter_withoutSlowmotion;
+            if (aiming && play.aim != 0) {
+                HoldRotate(aimed < play.aimSeconds ? play.aim : 0);
+                aimed += frame;
+            }
+            launched = state == LaunchPadState::launched;
+            engine.Frame(frame);
+        }
+        EXPECT_TRUE(launched);
+        HoldRotate(0);
+        std::optional<double> grabbedAt;
+        bool ungrabbed = false;
+        for (double t = 0; t < seconds && Level().gameResult != GameResult::win; t += frame) {
+            bool grabbing = Ragdoll().isGrabbing();
+            if (!grabbedAt && grabbing) grabbedAt = t;
+            if (play.ungrabAfter >= 0 && grabbedAt && !ungrabbed && t >= *grabbedAt + play.ungrabAfter && grabbing) {
+                GameCanvas::instance->Ungrab();
+                ungrabbed = true;
+            }
+            bool rotating = play.rotate != 0 && t >= play.rotateFrom && t < play.rotateFrom + play.rotateSeconds;
+            HoldRotate(rotating ? play.rotate : 0);
+            engine.Frame(frame);
+        }
+        HoldRotate(0);
+        return Level().gameResult == GameResult::win;
+    }
 };
 
 class ParkourLevelsTest : public LevelPlayTest, public ::testing::WithParamInterface<LevelCase> {};
@@ -80,8 +132,7 @@ INSTANTIATE_TEST_SUITE_P(Levels, ParkourLevelsTest,
                          ::testing::Values(LevelCase{1, {1}, {0.5f}},            // the ramp carries a full throw
                                            LevelCase{2, {0.7f}, {0.5f}},         // a low flight meets the saws (a full one overshoots)
                                            LevelCase{4, {1, 0.1}, {1}},          // let go of the rope, or hang on
-                                           LevelCase{5, {1, 0.1}, {1}},          // the same with the swing
-                                           LevelCase{6, {1}, {0.9f}}),           // ride the zipline or fall short
+                                           LevelCase{5, {1, 0.1}, {1}}),         // the same with the swing
                          [](const auto& info) { return "ParkourLevel_" + std::to_string(info.param.level); });
 
 class LevelObjectsScenarioTest : public LevelPlayTest {
@@ -131,9 +182,9 @@ TEST_F(LevelObjectsScenarioTest, AThrowAfterTheResetInPlaceFliesAsHighAsAFreshOn
 }
 
 TEST_F(LevelObjectsScenarioTest, TheZiplineCarriesTheFigureAcross) {
-    Open(6);
+    OpenSeeded(6);
     Zipline& zipline = *engine::FindObjectOfType<Zipline>();
-    ASSERT_TRUE(Throw({1}));
+    ASSERT_TRUE(Fly(zipRide));
     EXPECT_TRUE(Ragdoll().isGrabbing()) << "the finish is reached hanging from the handle";
     EXPECT_TRUE(zipline.currentBlockAnchor) << "the ride started";
 }
@@ -161,17 +212,8 @@ TEST_F(LevelObjectsScenarioTest, TheCratesGoOffInAChainAndAFullThrowMeetsTheCano
     EXPECT_EQ(engine::FindObjectsOfType<Tnt>().size(), 5u) << "and never reaches the crates";
 }
 
-// Levels 8 to 14: the inputs also aim on the pad, turn the figure in flight, or press the machine
-// button with a first throw before the reset in place. Each case runs in a fresh game.
-struct Flight {
-    float charge;
-    int aim = 0;  // rotate direction held on the pad (+1 lowers the throw), for aimSeconds of real time
-    double aimSeconds = 0;
-    double ungrabAfter = -1;  // seconds after the first grab; negative: hang on
-    int rotate = 0;           // rotate direction held in flight, from rotateFrom for rotateSeconds
-    double rotateFrom = 0, rotateSeconds = 0;
-    float firstThrow = -1;  // a throw before the reset in place; negative: none
-};
+// Level 6 and levels 8 to 14: the inputs also aim on the pad, turn the figure in flight, or press
+// the machine button with a first throw before the reset in place. Each case runs in a fresh game.
 
 struct FlightCase {
     int level;
@@ -181,48 +223,7 @@ struct FlightCase {
     friend void PrintTo(const FlightCase& c, std::ostream* os) { *os << "level " << c.level << ": " << c.why; }
 };
 
-class LateLevelsTest : public LevelPlayTest, public ::testing::WithParamInterface<FlightCase> {
-protected:
-    void HoldRotate(int direction) { GameCanvas::instance->controllerDirection = direction; }
-    bool Fly(const Flight& play, double seconds = 10) {
-        if (play.firstThrow >= 0) {
-            GameCanvas::instance->GetStartButtonPress(play.firstThrow);
-            RunUntil([] { return false; }, 12);
-            Level().RestartLevel();
-            RunUntil([] { return false; }, 1);
-        }
-        GameCanvas::instance->GetStartButtonPress(play.charge);
-        double aimed = 0;
-        bool launched = false;
-        for (double t = 0; t < 14 && !launched; t += frame) {
-            LaunchPadState state = StickmanLaunchPad::instance->state;
-            bool aiming = state == LaunchPadState::enter_withSlowmotion || state == LaunchPadState::enter_withoutSlowmotion;
-            if (aiming && play.aim != 0) {
-                HoldRotate(aimed < play.aimSeconds ? play.aim : 0);
-                aimed += frame;
-            }
-            launched = state == LaunchPadState::launched;
-            engine.Frame(frame);
-        }
-        EXPECT_TRUE(launched);
-        HoldRotate(0);
-        std::optional<double> grabbedAt;
-        bool ungrabbed = false;
-        for (double t = 0; t < seconds && Level().gameResult != GameResult::win; t += frame) {
-            bool grabbing = Ragdoll().isGrabbing();
-            if (!grabbedAt && grabbing) grabbedAt = t;
-            if (play.ungrabAfter >= 0 && grabbedAt && !ungrabbed && t >= *grabbedAt + play.ungrabAfter && grabbing) {
-                GameCanvas::instance->Ungrab();
-                ungrabbed = true;
-            }
-            bool rotating = play.rotate != 0 && t >= play.rotateFrom && t < play.rotateFrom + play.rotateSeconds;
-            HoldRotate(rotating ? play.rotate : 0);
-            engine.Frame(frame);
-        }
-        HoldRotate(0);
-        return Level().gameResult == GameResult::win;
-    }
-};
+class LateLevelsTest : public LevelPlayTest, public ::testing::WithParamInterface<FlightCase> {};
 
 TEST_P(LateLevelsTest, PlaysAsScripted) {
     const FlightCase& c = GetParam();
@@ -233,6 +234,8 @@ TEST_P(LateLevelsTest, PlaysAsScripted) {
 INSTANTIATE_TEST_SUITE_P(
     Levels, LateLevelsTest,
     ::testing::Values(
+        FlightCase{6, zipRide, true, "turned in flight, the figure rides the zipline onto the finish"},
+        FlightCase{6, {1}, false, "unturned, the zipline's end leaves it short of the finish"},
         FlightCase{8, {0.55f, -1, 0.03}, true, "a short throw lands on the springs, the ramp lifts the toss over the wall"},
         FlightCase{8, {1}, false, "a full throw meets the wall"},
         FlightCase{9, {1, +1, 0.03, 0.2}, true, "a flatter full throw catches the tall swing and lets go"},

@@ -3,6 +3,9 @@
 #include "HudFixture.h"
 #include "engine/io/Preferences.h"
 #include "engine/ui/Image.h"
+#include "game/ragdoll/PlayerController.h"
+#include "game/ragdoll/SARActor.h"
+#include "game/ragdoll/SARLimb.h"
 #include "game/ragdoll/StickmanLaunchPad.h"
 #include "game/ui/ICloseEventHandler.h"
 #include "game/ui/INotificationValuable.h"
@@ -230,6 +233,22 @@ TEST_F(GameCanvasTest, RestartShinePulsesYellowAndReturnsToWhite) {
     engine.Frame(frame);
     EXPECT_EQ(restart.color, (Color{1, 1, 1, 1}));
     EXPECT_EQ(Hud().restartButtonIsShining, 0);
+}
+
+// A throw off the edge of the world never comes to rest: falling far below the throw's height
+// lights the restart button as lying still does.
+TEST_F(GameCanvasTest, AFigureFallenFarBelowItsThrowMakesTheRestartButtonPulse) {
+    Load();
+    Controller().gameState = GameState::main;
+    engine.Frame(frame);  // the throw's height is taken
+    Transform& torso = PlayerController::instance->stickmanPhysics->GetLimb("spine0")->transform();
+    glm::vec3 thrownAt = torso.Position();
+    torso.SetPosition(thrownAt - glm::vec3(0, 20, 0));
+    engine.Frame(frame);
+    EXPECT_EQ(Hud().restartButtonIsShining, 0) << "a deep drop is still part of a level";
+    torso.SetPosition(thrownAt - glm::vec3(0, 26, 0));
+    engine.Frame(frame);
+    EXPECT_EQ(Hud().restartButtonIsShining, 2);
 }
 
 // The pulse must show on screen: it tints the light restart arrow, not the dark disc behind it
