@@ -35,6 +35,9 @@ using Nimbrel::Utils::NBFuncExt;
 
 namespace {
 
+// The stunt the player put in hotkey slot i, or "" for an empty slot.
+std::string SlotStunt(size_t i) { return Preferences::GetString("inventory_" + std::to_string(i), ""); }
+
 const char* const adButtonKey = "adMenuButtonID";
 constexpr float loadingScreenDelay = 0.5f;
 constexpr float startButtonHideDelay = 0.5f;
@@ -203,14 +206,14 @@ void GameCanvas::UpdateDefaultStuntFrame() {
         return;
     }
     for (size_t i = 0; i < stuntHotkeys.size(); ++i)
-        if (Preferences::GetString("inventory_" + std::to_string(i), "") == d)
+        if (SlotStunt(i) == d)
             ActivateDefaultStuntFrame(true, static_cast<int32_t>(i));
 }
 
 void GameCanvas::UpdateStuntHint() {
     bool anyStunt = false;
     for (size_t i = 0; i < stuntHotkeys.size(); ++i)
-        anyStunt = anyStunt || !Preferences::GetString("inventory_" + std::to_string(i), "").empty();
+        anyStunt = anyStunt || !SlotStunt(i).empty();
     SetActive(stuntHint, anyStunt);
 }
 
