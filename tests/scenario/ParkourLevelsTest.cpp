@@ -245,7 +245,7 @@ INSTANTIATE_TEST_SUITE_P(
         FlightCase{10, {1}, false, "hanging on to the rope"},
         FlightCase{11, {0.65f, 0, 0, -1, -1, 1, 1}, true, "turned in flight, the figure slips under the saws"},
         FlightCase{11, {0.65f}, false, "the same throw unturned meets the saws"},
-        FlightCase{12, {0.7f, 0, 0, -1, 0, 0, 0, 0.45f}, true, "the first throw presses the button, the second gets in"},
+        FlightCase{12, {0.8f, 0, 0, -1, 0, 0, 0, 0.45f}, true, "the first throw presses the button, the second gets in"},
         FlightCase{12, {0.7f}, false, "the crate gate stays shut without the button"},
         FlightCase{13, {1, 0, 0, 0.1}, true, "ramp, rope, zipline"},
         FlightCase{13, {1}, false, "hanging on to the rope"},
