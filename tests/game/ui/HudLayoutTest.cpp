@@ -165,7 +165,8 @@ TEST_F(HudLabelsTest, LabelsFitTheirRectanglesAndRoundButtons) {
 INSTANTIATE_TEST_SUITE_P(PhoneAspects, HudLayoutTest,
                          ::testing::Values(Aspect{"16x9", 1280, 720}, Aspect{"19_5x9", 1560, 720},
                                            Aspect{"4x3", 960, 720}, Aspect{"16x9_1080", 1920, 1080},
-                                           Aspect{"4x3_1080", 1440, 1080}),
+                                           Aspect{"4x3_1080", 1440, 1080},
+                                           Aspect{"9x16_portrait", 720, 1280}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
