@@ -30,7 +30,7 @@ void Run(const char* name, int spriteCount, float halfWidth) {
     engine::Engine engine;
     auto* render = engine.AddSystem(std::make_unique<engine::RenderSystem>(1280, 720));
     engine::SceneObject* cameraObject = engine.CreateObject("Camera");
-    cameraObject->transform.localPosition = {0, 0, -10};
+    cameraObject->transform.SetLocalPosition({0, 0, -10});
     cameraObject->AddComponent<engine::Camera>()->orthographicSize = 5;
 
     std::vector<std::shared_ptr<engine::Sprite>> sprites;
@@ -38,9 +38,9 @@ void Run(const char* name, int spriteCount, float halfWidth) {
         sprites.push_back(engine::AssetLoader<engine::Sprite>::Load(path));
     for (int i = 0; i < spriteCount; ++i) {
         engine::SceneObject* object = engine.CreateObject("sprite");
-        object->transform.localPosition = {engine::Random::Range(-halfWidth, halfWidth), engine::Random::Range(-5.0f, 5.0f), 0};
+        object->transform.SetLocalPosition({engine::Random::Range(-halfWidth, halfWidth), engine::Random::Range(-5.0f, 5.0f), 0});
         object->transform.SetLocalAngle(engine::Random::Range(0.0f, 360.0f));
-        object->transform.localScale = glm::vec3(engine::Random::Range(0.2f, 0.8f));
+        object->transform.SetLocalScale(glm::vec3(engine::Random::Range(0.2f, 0.8f)));
         auto* renderer = object->AddComponent<engine::SpriteRenderer>();
         renderer->sprite = sprites[i % sprites.size()];
         renderer->color = {engine::Random::Range(0.0f, 1.0f), engine::Random::Range(0.0f, 1.0f), 1, 0.9f};

@@ -62,6 +62,6 @@ int main() {
     std::printf("anim_40_figures_ms_per_frame: %.4f\n", perFrame);
     std::printf("anim_us_per_figure: %.3f\n", perFrame * 1000 / kFigures);
     // Shows the figures really ran: root motion over the 50 s measured.
-    std::printf("anim_run_distance_m: %.1f\n", animators[0]->transform().localPosition.x);
+    std::printf("anim_run_distance_m: %.1f\n", animators[0]->transform().localPosition().x);
     return 0;
 }

@@ -92,11 +92,11 @@ void Run(bool draw) {
     systems.render->SetDrawing(draw);
     const std::string prefix = draw ? "" : "undrawn_";
     engine::SceneObject* camera = engine.CreateObject("Main Camera");
-    camera->transform.localPosition = {18, 4, -10};
+    camera->transform.SetLocalPosition({18, 4, -10});
     camera->AddComponent<engine::Camera>()->orthographicSize = 12;
     engine::SceneObject* ground = engine::SceneBuilder::Instantiate({"Level/Ground"});
-    ground->transform.localPosition = {18, -2, 0};
-    ground->transform.localScale = {80, 4, 1};
+    ground->transform.SetLocalPosition({18, -2, 0});
+    ground->transform.SetLocalScale({80, 4, 1});
     std::vector<Tnt*> crates;
     for (int i = 0; i < 30; ++i) {
         engine::SceneObject* crate = engine::SceneBuilder::Instantiate({"Level/Tnt"});

@@ -36,7 +36,7 @@ Costs Measure(int figureCount, bool tumbling) {
     engine::Random::Seed(1);
     engine::SceneObject* ground = engine.CreateObject("ground");
     ground->layer = engine::Layers::NameToLayer("Ground");
-    ground->transform.localPosition = {0, -0.5f, 0};
+    ground->transform.SetLocalPosition({0, -0.5f, 0});
     ground->AddComponent<engine::BoxCollider>()->size = {4000, 1};
     std::vector<test_figure::Figure> figures;
     for (int i = 0; i < figureCount; ++i)
@@ -84,7 +84,7 @@ void Stress() {
     engine.AddSystem(std::make_unique<engine::PhysicsWorld>());
     engine::Random::Seed(7);
     engine::SceneObject* ground = engine.CreateObject("ground");
-    ground->transform.localPosition = {0, -0.5f, 0};
+    ground->transform.SetLocalPosition({0, -0.5f, 0});
     ground->AddComponent<engine::BoxCollider>()->size = {200, 1};
     int layer = engine::Layers::NameToLayer("EnemyLimb");
     std::vector<test_figure::Figure> figures;

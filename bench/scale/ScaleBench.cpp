@@ -89,7 +89,7 @@ void Run(int figureCount, const std::string& layerName, const std::string& figur
     engine::PhysicsWorld* physics = AddGameSystems(engine, nullptr, engine::AudioOutput::none).physics;
     engine::SceneObject* ground = engine.CreateObject("ground");
     ground->layer = engine::Layers::NameToLayer("Ground");
-    ground->transform.localPosition = {0, -1, 0};
+    ground->transform.SetLocalPosition({0, -1, 0});
     ground->AddComponent<engine::BoxCollider>()->size = {4000, 2};
     const bool enemies = figureTemplate == "Enemy/Enemy";
     int limbLayer = engine::Layers::NameToLayer(layerName);
@@ -97,7 +97,7 @@ void Run(int figureCount, const std::string& layerName, const std::string& figur
     std::vector<std::vector<engine::Rigidbody*>> figures;
     for (int i = 0; i < figureCount; ++i) {
         engine::SceneObject* root = engine::SceneBuilder::Instantiate({figureTemplate});
-        root->transform.localPosition = {i * 1.5f, 0, 0};
+        root->transform.SetLocalPosition({i * 1.5f, 0, 0});
         if (enemies) {
             figures.push_back(LimbBodies(root->GetComponent<EnemyController>()->stickmanActor->limbs));
             continue;

@@ -290,8 +290,8 @@ float Animator::Read(const Slot& slot) const {
     Transform& t = slot.object->transform;
     switch (slot.kind) {
         case SlotKind::angle: return t.LocalAngle();
-        case SlotKind::position: return t.localPosition[slot.axis];
-        case SlotKind::scale: return t.localScale[slot.axis];
+        case SlotKind::position: return t.localPosition()[slot.axis];
+        case SlotKind::scale: return t.localScale()[slot.axis];
         case SlotKind::field: return *slot.field;
         case SlotKind::colorChannel: {
             const Color& c = *slot.color;
@@ -305,8 +305,18 @@ void Animator::Write(const Slot& slot, float value) const {
     Transform& t = slot.object->transform;
     switch (slot.kind) {
         case SlotKind::angle: t.SetLocalAngle(value); break;
-        case SlotKind::position: t.localPosition[slot.axis] = value; break;
-        case SlotKind::scale: t.localScale[slot.axis] = value; break;
+        case SlotKind::position: {
+            glm::vec3 position = t.localPosition();
+            position[slot.axis] = value;
+            t.SetLocalPosition(position);
+            break;
+        }
+        case SlotKind::scale: {
+            glm::vec3 scale = t.localScale();
+            scale[slot.axis] = value;
+            t.SetLocalScale(scale);
+            break;
+        }
         case SlotKind::field: *slot.field = value; break;
         case SlotKind::colorChannel: {
             Color& c = *slot.color;
@@ -326,8 +336,8 @@ void Animator::Advance(float dt) {
     WritePose();
     if (applyRootMotion && rootDelta != glm::vec2(0)) {
         Transform& t = transform();
-        glm::vec3 scaled(rootDelta.x * t.localScale.x, rootDelta.y * t.localScale.y, 0);
-        t.localPosition += t.localRotation * scaled;
+        glm::vec3 scaled(rootDelta.x * t.localScale().x, rootDelta.y * t.localScale().y, 0);
+        t.SetLocalPosition(t.localPosition() + t.localRotation() * scaled);
     }
     DispatchEvents();
 }
@@ -404,7 +414,7 @@ void Animator::WritePose() {
         if (!slot.target) continue;
         if (slot.kind == SlotKind::field) Prefetch(slot.field, slot.field + 1);
         else if (slot.kind == SlotKind::colorChannel) Prefetch(slot.color, slot.color + 1);
-        else Prefetch(&slot.object->transform.localPosition, &slot.object->transform.localScale + 1);
+        else Prefetch(&slot.object->transform.localPosition(), &slot.object->transform.localScale() + 1);
     }
     for (std::size_t i = 0; i < slots.size(); ++i) values[i] = slots[i].defaultValue;
     for (int i = 0; i < LayerCount(); ++i) BlendLayer(i);

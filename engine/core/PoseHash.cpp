@@ -10,8 +10,8 @@ namespace {
 void AddObject(const SceneObject& object, PoseHash& hash) {
     const Transform& t = object.transform;
     hash.Add(static_cast<uint32_t>(object.ActiveSelf()));
-    for (float value : {t.localPosition.x, t.localPosition.y, t.localPosition.z, t.localRotation.w, t.localRotation.x,
-                        t.localRotation.y, t.localRotation.z, t.localScale.x, t.localScale.y, t.localScale.z})
+    for (float value : {t.localPosition().x, t.localPosition().y, t.localPosition().z, t.localRotation().w, t.localRotation().x,
+                        t.localRotation().y, t.localRotation().z, t.localScale().x, t.localScale().y, t.localScale().z})
         hash.Add(value);
     hash.Add(static_cast<uint32_t>(object.Children().size()));
     for (auto& child : object.Children()) AddObject(*child, hash);

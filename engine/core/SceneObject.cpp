@@ -102,7 +102,7 @@ void SceneObject::SetParent(SceneObject* newParent, bool worldPositionStays) {
         transform.SetPosition(position);
         transform.SetRotation(rotation);
         glm::vec3 parentScale = newParent ? newParent->transform.LossyScale() : glm::vec3(1);
-        transform.localScale = scale / parentScale;
+        transform.SetLocalScale(scale / parentScale);
     }
     bool isActive = ActiveInHierarchy();
     if (live && wasActive != isActive) Engine::Current().OnActiveChanged(*this, isActive);

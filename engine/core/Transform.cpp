@@ -28,9 +28,9 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
 }
 
 glm::mat4 Transform::LocalMatrix() const {
-    glm::mat4 m = glm::translate(glm::mat4(1), localPosition);
-    m *= glm::mat4_cast(localRotation);
-    return glm::scale(m, localScale);
+    glm::mat4 m = glm::translate(glm::mat4(1), local.position);
+    m *= glm::mat4_cast(local.rotation);
+    return glm::scale(m, local.scale);
 }
 
 const Transform::WorldCache& Transform::Cached() const {
@@ -38,16 +38,16 @@ const Transform::WorldCache& Transform::Cached() const {
     const WorldCache* up = parent ? &parent->Cached() : nullptr;
     uint64_t parentVersion = up ? up->version : 0;
     if (cache.version != 0 && cache.parent == parent && cache.parentVersion == parentVersion &&
-        cache.position == localPosition && cache.rotation == localRotation && cache.scale == localScale)
+        cache.position == local.position && cache.rotation == local.rotation && cache.scale == local.scale)
         return cache;
     cache.parent = parent;
     cache.parentVersion = parentVersion;
-    cache.position = localPosition;
-    cache.rotation = localRotation;
-    cache.scale = localScale;
+    cache.position = local.position;
+    cache.rotation = local.rotation;
+    cache.scale = local.scale;
     cache.matrix = up ? up->matrix * LocalMatrix() : LocalMatrix();
-    cache.worldRotation = up ? up->worldRotation * localRotation : localRotation;
-    cache.lossyScale = up ? up->lossyScale * localScale : localScale;
+    cache.worldRotation = up ? up->worldRotation * local.rotation : local.rotation;
+    cache.lossyScale = up ? up->lossyScale * local.scale : local.scale;
     cache.hasInverse = false;
     cache.version = nextCacheVersion++;
     return cache;
@@ -71,14 +71,14 @@ void Transform::SetPlanePose(const glm::vec2& position, float angleDegrees) {
     glm::quat rotation = RotationZ(angleDegrees);
     const Transform* parent = Parent();
     if (!parent) {
-        localPosition = glm::vec3(position, localPosition.z);
-        localRotation = rotation;
+        local.position = glm::vec3(position, local.position.z);
+        local.rotation = rotation;
         return;
     }
     const WorldCache& up = parent->Cached();
-    float z = (up.matrix * glm::vec4(localPosition, 1)).z;
-    localPosition = glm::vec3(parent->InverseOf(up) * glm::vec4(position, z, 1));
-    localRotation = glm::inverse(up.worldRotation) * rotation;
+    float z = (up.matrix * glm::vec4(local.position, 1)).z;
+    local.position = glm::vec3(parent->InverseOf(up) * glm::vec4(position, z, 1));
+    local.rotation = glm::inverse(up.worldRotation) * rotation;
 }
 
 glm::mat4 Transform::RenderMatrix() const {
@@ -93,25 +93,25 @@ glm::mat4 Transform::RenderMatrix() const {
 
 glm::vec3 Transform::Position() const {
     Transform* parent = Parent();
-    return parent ? glm::vec3(parent->WorldMatrix() * glm::vec4(localPosition, 1)) : localPosition;
+    return parent ? glm::vec3(parent->WorldMatrix() * glm::vec4(local.position, 1)) : local.position;
 }
 
 void Transform::SetPosition(const glm::vec3& world) {
     Transform* parent = Parent();
-    localPosition = parent ? parent->InverseTransformPoint(world) : world;
+    local.position = parent ? parent->InverseTransformPoint(world) : world;
 }
 
 glm::quat Transform::Rotation() const { return Cached().worldRotation; }
 
 void Transform::SetRotation(const glm::quat& world) {
     Transform* parent = Parent();
-    localRotation = parent ? glm::inverse(parent->Rotation()) * world : world;
+    local.rotation = parent ? glm::inverse(parent->Rotation()) * world : world;
 }
 
 glm::vec3 Transform::LossyScale() const { return Cached().lossyScale; }
 
-float Transform::LocalAngle() const { return AngleOf(localRotation); }
-void Transform::SetLocalAngle(float degrees) { localRotation = RotationZ(degrees); }
+float Transform::LocalAngle() const { return AngleOf(local.rotation); }
+void Transform::SetLocalAngle(float degrees) { local.rotation = RotationZ(degrees); }
 float Transform::Angle() const { return AngleOf(Rotation()); }
 void Transform::SetAngle(float degrees) { SetRotation(RotationZ(degrees)); }
 

@@ -27,9 +27,12 @@ public:
     std::vector<Transform*> Children() const;
     void SetParent(Transform* parent, bool worldPositionStays = true);
 
-    glm::vec3 localPosition{0};
-    glm::quat localRotation{1, 0, 0, 0};
-    glm::vec3 localScale{1};
+    const glm::vec3& localPosition() const { return local.position; }
+    const glm::quat& localRotation() const { return local.rotation; }
+    const glm::vec3& localScale() const { return local.scale; }
+    void SetLocalPosition(const glm::vec3& position) { local.position = position; }
+    void SetLocalRotation(const glm::quat& rotation) { local.rotation = rotation; }
+    void SetLocalScale(const glm::vec3& scale) { local.scale = scale; }
 
     glm::mat4 LocalMatrix() const;
     glm::mat4 WorldMatrix() const;
@@ -58,6 +61,15 @@ public:
     glm::vec3 Right() const;
     glm::vec3 Up() const;
 
+private:
+    // The pose in the parent's space; first, so that a pose look-up reads one run of memory.
+    struct Local {
+        glm::vec3 position{0};
+        glm::quat rotation{1, 0, 0, 0};
+        glm::vec3 scale{1};
+    } local;
+
+public:
     // Set by physics while a body is drawn between steps; the world matrix for drawing uses
     // the nearest such pose up the hierarchy.
     std::optional<RenderPose> renderPose;
@@ -67,8 +79,8 @@ private:
     friend class SceneObject;
 
     // The world matrix, rotation and scale, kept until this transform's local values, its
-    // parent or the parent's own cache change. The local fields are public, so validity is
-    // checked against copies of them rather than marked by setters.
+    // parent or the parent's own cache change. Validity is checked against copies of the
+    // local values.
     struct WorldCache {
         uint64_t version = 0;  // 0: empty; otherwise unique to this content
         const Transform* parent = nullptr;

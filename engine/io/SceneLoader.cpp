@@ -347,7 +347,7 @@ bool SceneBuilder::ApplyProperties(SceneObject& object, const Json& json, LoadCo
     if (json.contains("position")) {
         glm::vec3 position(0);
         read("position", position);
-        if (bounded("position", position)) object.transform.localPosition = position;
+        if (bounded("position", position)) object.transform.SetLocalPosition(position);
     }
     if (json.contains("rotation")) {
         float degrees = 0;
@@ -364,7 +364,7 @@ bool SceneBuilder::ApplyProperties(SceneObject& object, const Json& json, LoadCo
             read("scale", scale);
             if (json["scale"].size() == 2) scale.z = 1;
         }
-        if (bounded("scale", scale)) object.transform.localScale = scale;
+        if (bounded("scale", scale)) object.transform.SetLocalScale(scale);
     }
     context.path.resize(outer);
     return ok;

@@ -78,7 +78,7 @@ glm::mat3 RectTransform::LocalToScreen() const {
     Place(pivotInParent, size);
     glm::mat3 parentToScreen = parent ? parent->LocalToScreen() : glm::mat3(1);
     Transform& t = transform();
-    return parentToScreen * Translate2D(pivotInParent) * Rotate2D(t.LocalAngle()) * Scale2D(glm::vec2(t.localScale));
+    return parentToScreen * Translate2D(pivotInParent) * Rotate2D(t.LocalAngle()) * Scale2D(glm::vec2(t.localScale()));
 }
 
 glm::vec2 RectTransform::ScreenToLocal(glm::vec2 screen) const {

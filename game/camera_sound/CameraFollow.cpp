@@ -135,10 +135,10 @@ void CameraFollow::GenerateParalax() {
         for (int32_t n = 0; n < layer.itemsCount; ++n) {
             engine::SceneObject* item = engine::Instantiate(paralaxItemTemplate, paralaxItemsHolder.get());
             if (!item) return;  // the template failed to build; the loader logged why
-            item->transform.localScale *= size;
+            item->transform.SetLocalScale(item->transform.localScale() * size);
             float x = engine::Random::Range(-minMaxLocalXYPosition.x, minMaxLocalXYPosition.x) + offset.x;
             float y = engine::Random::Range(-minMaxLocalXYPosition.y, minMaxLocalXYPosition.y) + offset.y;
-            item->transform.localPosition = {x, y, 100};
+            item->transform.SetLocalPosition({x, y, 100});
             if (auto* sprite = item->GetComponent<engine::SpriteRenderer>())
                 sprite->color = paralaxItemsGradient.Evaluate(position);
             layer.items.emplace_back(item);
@@ -152,9 +152,10 @@ void CameraFollow::UpdateParalax() {
     for (ParalaxLayer& layer : paralaxLayers) {
         for (auto& item : layer.items) {
             if (!item) continue;
-            glm::vec3& p = item->transform.localPosition;
+            glm::vec3 p = item->transform.localPosition();
             p.x = Wrap(p.x + moved.x * layer.motion, minMaxLocalXYPosition.x);
             p.y = Wrap(p.y + moved.y * layer.motion, minMaxLocalXYPosition.y);
+            item->transform.SetLocalPosition(p);
         }
     }
     lastPosition = camera;

@@ -5,5 +5,5 @@
 
 void CameraTarget::OnUpdate() {
     glm::vec3 axes(engine::Input::GetAxisRaw("Horizontal"), engine::Input::GetAxisRaw("Vertical"), 0);
-    transform().localPosition += axes * speed * engine::Time::DeltaTime();
+    transform().SetLocalPosition(transform().localPosition() + axes * speed * engine::Time::DeltaTime());
 }

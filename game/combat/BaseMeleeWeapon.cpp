@@ -13,7 +13,7 @@ void BaseMeleeWeapon::OnConnected(engine::SceneObject* target) {
             if (auto* own = connectionJoint->sceneObject().GetComponent<engine::Rigidbody>()) own->isKinematic = false;
         self.SetPosition(target->transform.Position());
         self.SetRotation(target->transform.Rotation());
-        self.localScale = glm::vec3(1);
+        self.SetLocalScale(glm::vec3(1));
         if (connectionJoint) connectionJoint->connectedBody = body;
         return;
     }
@@ -23,7 +23,7 @@ void BaseMeleeWeapon::OnConnected(engine::SceneObject* target) {
     if (auto* body = sceneObject().GetComponentInChildren<engine::Rigidbody>(true)) engine::Destroy(body);
     for (auto* collider : sceneObject().GetComponentsInChildren<engine::Collider>(true)) engine::Destroy(collider);
     sceneObject().SetParent(target, false);
-    self.localPosition = glm::vec3(0);
-    self.localScale = glm::vec3(1);
-    self.localRotation = glm::quat(1, 0, 0, 0);
+    self.SetLocalPosition(glm::vec3(0));
+    self.SetLocalScale(glm::vec3(1));
+    self.SetLocalRotation(glm::quat(1, 0, 0, 0));
 }

@@ -19,9 +19,9 @@ constexpr float offPlaneDistance = 1;
 void Pistol::OnConnected(engine::SceneObject* target) {
     limb = target;
     if (target) sceneObject().SetParent(target, false);
-    transform().localPosition = glm::vec3(0);
-    transform().localScale = glm::vec3(1);
-    transform().localRotation = glm::quat(1, 0, 0, 0);
+    transform().SetLocalPosition(glm::vec3(0));
+    transform().SetLocalScale(glm::vec3(1));
+    transform().SetLocalRotation(glm::quat(1, 0, 0, 0));
     shootRoutine = engine::StartRoutine(this, shoot());
 }
 

@@ -7,7 +7,7 @@ void ActivateMachine::OnButtonCollision() {
 void ActivateMachine::SetActivationState(ActivationState newState) {
     bool on = newState == ActivationState::activated;
     if (activationButton) {
-        activationButton->transform().localPosition = on ? activatedPosition : disactivatedPosition;
+        activationButton->transform().SetLocalPosition(on ? activatedPosition : disactivatedPosition);
         activationButton->color = on ? activatedColor : disactivatedColor;
     }
     if (on) engine::InvokeAll(activationEvent);

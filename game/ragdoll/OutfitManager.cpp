@@ -51,9 +51,9 @@ void OutfitManager::LoadPreset(IOutfitLimbsHolder& holder, const OutfitPreset& p
             const Attachment& a = limb.attachments[j];
             engine::SceneObject* object = engine::Engine::Current().CreateObject("attachment_" + std::to_string(j), &point->Owner());
             object->layer = standartLimbLayer;
-            object->transform.localPosition = a.localPosition;
-            object->transform.localScale = a.localScale;
-            object->transform.localRotation = a.localRotation;
+            object->transform.SetLocalPosition(a.localPosition);
+            object->transform.SetLocalScale(a.localScale);
+            object->transform.SetLocalRotation(a.localRotation);
             auto* sprite = object->AddComponent<engine::SpriteRenderer>();
             sprite->sprite = a.sprite;
             sprite->color = a.color;

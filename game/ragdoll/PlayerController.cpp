@@ -77,7 +77,7 @@ void PlayerController::CopyPhysicsToDummy() {
         if (limb && limb->rb()) limb->rb()->isKinematic = false;
     for (auto& limb : stickmanPhysics->limbs)
         if (limb) limb->ClipToTarget();
-    stickmanAnim->transform().localPosition += glm::vec3(0, 0, -1000);
+    stickmanAnim->transform().SetLocalPosition(stickmanAnim->transform().localPosition() + glm::vec3(0, 0, -1000));
     stickmanAnim->BecameVisible(false);
     stickmanPhysics->OnCopiedToDummy();
 }

@@ -26,7 +26,7 @@ SARTargetLimb* SARLimb::targetLimb() {
 
 float SARLimb::TargetAngle() const {
     if (!target) return 0;
-    float angle = engine::AngleOf(target->transform.localRotation);
+    float angle = engine::AngleOf(target->transform.localRotation());
     return angle < 0 ? angle + 360 : angle;
 }
 
@@ -76,8 +76,8 @@ void SARLimb::ClipToTarget() {
     SARTargetLimb* bone = targetLimb();
     if (engine::SceneObject* graphics = bone ? bone->limbGraphics.get() : nullptr) {
         self.SetParent(graphics, true);
-        self.transform.localRotation = engine::RotationZ(onClipAngleOffset);
-        self.transform.localPosition = glm::vec3(0);
+        self.transform.SetLocalRotation(engine::RotationZ(onClipAngleOffset));
+        self.transform.SetLocalPosition(glm::vec3(0));
         self.SetParent(beforeClipParent.get(), true);
     }
     if (engine::Rigidbody* body = rb()) {

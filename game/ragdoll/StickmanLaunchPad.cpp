@@ -89,7 +89,9 @@ void StickmanLaunchPad::DrawArrow() {
         }
     glm::vec2 d = jumpDir();
     arrow->transform.SetAngle(glm::degrees(std::atan2(d.y, d.x)));
-    arrow->transform.localScale.x = maxArrowLength;
+    glm::vec3 scale = arrow->transform.localScale();
+    scale.x = maxArrowLength;
+    arrow->transform.SetLocalScale(scale);
 }
 
 void StickmanLaunchPad::JumpStickman() {
@@ -104,6 +106,10 @@ void StickmanLaunchPad::JumpStickman() {
 
 void StickmanLaunchPad::LevelReset() {
     state = LaunchPadState::beforeEnter;
-    if (arrow) arrow->transform.localScale.x = 0;
+    if (arrow) {
+        glm::vec3 scale = arrow->transform.localScale();
+        scale.x = 0;
+        arrow->transform.SetLocalScale(scale);
+    }
     jumpAngle = 45;
 }

@@ -12,11 +12,11 @@ struct TransformInfo {
 
     TransformInfo() = default;
     explicit TransformInfo(const engine::Transform& from)
-        : localPosition(from.localPosition), localScale(from.localScale), localRotation(from.localRotation) {}
+        : localPosition(from.localPosition()), localScale(from.localScale()), localRotation(from.localRotation()) {}
 
     void Apply(engine::Transform& target) const {
-        target.localPosition = localPosition;
-        target.localScale = localScale;
-        target.localRotation = localRotation;
+        target.SetLocalPosition(localPosition);
+        target.SetLocalScale(localScale);
+        target.SetLocalRotation(localRotation);
     }
 };

@@ -13,11 +13,11 @@ struct WorldTransformInfo {
 
     WorldTransformInfo() = default;
     explicit WorldTransformInfo(const engine::Transform& from)
-        : worldPosition(from.Position()), localScale(from.localScale), worldRotation(from.Rotation()) {}
+        : worldPosition(from.Position()), localScale(from.localScale()), worldRotation(from.Rotation()) {}
 
     void Apply(engine::Transform& target) const {
         target.SetPosition(worldPosition);
-        target.localScale = localScale;
+        target.SetLocalScale(localScale);
         target.SetRotation(worldRotation);
     }
 

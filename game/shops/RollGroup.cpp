@@ -26,7 +26,7 @@ void RollGroup::OnCreate() {
     for (RollItem& item : rollItems) {
         if (!item.rect) continue;
         item.restPosition = item.rect->anchoredPosition;
-        item.restScale = item.rect->transform().localScale.x;
+        item.restScale = item.rect->transform().localScale().x;
     }
 }
 
@@ -89,7 +89,7 @@ void RollGroup::PlaceItems(bool clicks) {
         item.progress = std::fmod(unclampedProgress + item.progressOffset, 1.0f);
         if (item.rect) {
             float scale = rollItemsScale.Evaluate(item.progress);
-            item.rect->transform().localScale = glm::vec3(scale, scale, 1);
+            item.rect->transform().SetLocalScale(glm::vec3(scale, scale, 1));
             float t = std::clamp(item.progress, 0.0f, 1.0f);
             item.rect->anchoredPosition.x = minMaxRollArea.x + (minMaxRollArea.y - minMaxRollArea.x) * t;
         }
@@ -126,7 +126,7 @@ void RollGroup::ReturnRollItemsToStartPoint() {
     for (RollItem& item : rollItems) {
         if (!item.rect) continue;
         item.rect->anchoredPosition = item.restPosition;
-        item.rect->transform().localScale = glm::vec3(item.restScale, item.restScale, 1);
+        item.rect->transform().SetLocalScale(glm::vec3(item.restScale, item.restScale, 1));
         item.rect->sceneObject().SetActive(true);
     }
 }

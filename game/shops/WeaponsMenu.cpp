@@ -48,8 +48,8 @@ engine::SceneObject* CopyIcon(const engine::SceneObject& source, engine::SceneOb
         to->anchoredPosition = from->anchoredPosition;
         to->sizeDelta = from->sizeDelta;
     }
-    copy->transform.localScale = source.transform.localScale;
-    copy->transform.localRotation = source.transform.localRotation;
+    copy->transform.SetLocalScale(source.transform.localScale());
+    copy->transform.SetLocalRotation(source.transform.localRotation());
     if (auto* from = source.GetComponent<engine::Image>()) {
         auto* to = copy->AddComponent<engine::Image>();
         to->sprite = from->sprite;
@@ -185,7 +185,7 @@ void WeaponsMenu::LoadWeaponInfo(int32_t slotID) {
         rect->anchorMin = rect->anchorMax = rect->pivot = glm::vec2(0.5f);
         rect->anchoredPosition = glm::vec2(0);
     }
-    copy->transform.localPosition = glm::vec3(0);
+    copy->transform.SetLocalPosition(glm::vec3(0));
     const engine::Color tint = button->weaponColors.unlockedSlotColor;
     for (auto* image : copy->GetComponentsInChildren<engine::Image>(true)) image->color = tint;
 }

@@ -81,10 +81,10 @@ void Pose(engine::SceneObject& figure, const Entry& entry, glm::vec2 cellCentre,
     glm::vec2 size = b.max - b.min;
     float scale = std::min(1.0f, fill * kCellWorld / std::max(size.x, size.y));
     glm::vec2 centre = (b.min + b.max) * 0.5f;
-    figure.transform.localScale = glm::vec3(scale, scale, 1);
-    glm::vec2 root(figure.transform.localPosition);
+    figure.transform.SetLocalScale(glm::vec3(scale, scale, 1));
+    glm::vec2 root(figure.transform.localPosition());
     glm::vec2 moved = cellCentre + (root - centre) * scale;
-    figure.transform.localPosition = glm::vec3(moved, 0);
+    figure.transform.SetLocalPosition(glm::vec3(moved, 0));
 }
 
 std::vector<Entry> ReadEntries(const Json& list, bool icons) {
@@ -109,7 +109,7 @@ void AddCamera(engine::Engine& engine, Grid grid, bool icons) {
     auto* camera = object->AddComponent<engine::Camera>();
     camera->orthographicSize = grid.rows * kCellWorld / 2;
     camera->backgroundColor = icons ? engine::Color{0, 0, 0, 1} : engine::Color::FromBytes(0xEA, 0xF2, 0xF6);
-    object->transform.localPosition = {grid.columns * kCellWorld / 2, -grid.rows * kCellWorld / 2, -10};
+    object->transform.SetLocalPosition({grid.columns * kCellWorld / 2, -grid.rows * kCellWorld / 2, -10});
 }
 
 // One figure per entry, posed in its cell; false when the template does not load.

@@ -68,10 +68,11 @@ void CrossPromoCanvas::LaunchVideo(CrossPromoVideoTarget& target) {
 
 void CrossPromoCanvas::ScaleVideo(CrossPromoVideoTarget& target, bool horizontalLayout) {
     if (!target.videoRenderer) return;
-    glm::vec3& scale = target.videoRenderer->sceneObject().transform.localScale;
+    engine::Transform& transform = target.videoRenderer->sceneObject().transform;
     // Each showing scales the authored rectangle, not the one an earlier showing scaled.
-    auto [authored, first] = authoredVideoScale.try_emplace(&target, scale);
-    scale = authored->second;
+    auto [authored, first] = authoredVideoScale.try_emplace(&target, transform.localScale());
+    glm::vec3 scale = authored->second;
+    transform.SetLocalScale(scale);
     const CrossPromoAttribute* orientation = package.app.GetAttribute("videoOrientation");
     const CrossPromoAttribute* size = package.app.GetAttribute("videoSize");
     if (!orientation || !size) return;
@@ -79,6 +80,7 @@ void CrossPromoCanvas::ScaleVideo(CrossPromoVideoTarget& target, bool horizontal
     if (!c) return;
     if (horizontalLayout && orientation->value == "vertical") scale.x *= *c;
     else if (!horizontalLayout && orientation->value == "horizontal") scale.y *= *c;
+    transform.SetLocalScale(scale);
 }
 
 std::optional<float> CrossPromoCanvas::VideoScale(const std::string& videoSize) {

@@ -185,12 +185,12 @@ TEST_F(AnimatorTest, RebindRestoresDefaultsAndRestartsEveryLayer) {
     Start().Play("pose");
     engine.Frame(0.05);
     EXPECT_NEAR(ArmAngle(), 70, 1e-4);
-    EXPECT_FLOAT_EQ(arm->transform.localPosition.y, 2);
+    EXPECT_FLOAT_EQ(arm->transform.localPosition().y, 2);
     EXPECT_FLOAT_EQ(springy->stiffness, 900);
     EXPECT_FLOAT_EQ(springy->tint.a, 0);
     animator->Rebind();
     EXPECT_NEAR(ArmAngle(), 5, 1e-4);
-    EXPECT_FLOAT_EQ(arm->transform.localPosition.y, 0);
+    EXPECT_FLOAT_EQ(arm->transform.localPosition().y, 0);
     EXPECT_FLOAT_EQ(springy->stiffness, 200);
     EXPECT_FLOAT_EQ(springy->tint.a, 1);
     EXPECT_EQ(animator->CurrentStateName(0), "idle");
@@ -229,18 +229,18 @@ TEST_F(AnimatorTest, RootMotionMovesTheObjectByTheClipDistancePerLoop) {
         {"property": "root.x", "keys": [[0, 0], [0.6, 1.5]], "mode": "linear"},
         {"property": "root.y", "keys": [[0, 0], [0.3, 0.2], [0.6, 0]]}]})");
     Layer("Base", {State("idle", nullptr), State("run", run)});
-    root->transform.localPosition = {3, 1, 0};
+    root->transform.SetLocalPosition({3, 1, 0});
     Start().Play("run");
     engine.Frame(0.02);  // off: the figure runs in place
-    EXPECT_FLOAT_EQ(root->transform.localPosition.x, 3);
+    EXPECT_FLOAT_EQ(root->transform.localPosition().x, 3);
     animator->applyRootMotion = true;
     for (int i = 0; i < 90; ++i) engine.Frame(0.02);  // 1.8 s: three loops
-    EXPECT_NEAR(root->transform.localPosition.x, 3 + 4.5f, 1e-3);
-    EXPECT_NEAR(root->transform.localPosition.y, 1, 1e-3);
+    EXPECT_NEAR(root->transform.localPosition().x, 3 + 4.5f, 1e-3);
+    EXPECT_NEAR(root->transform.localPosition().y, 1, 1e-3);
     // A figure turned around runs the other way.
     root->transform.SetLocalAngle(180);
     for (int i = 0; i < 30; ++i) engine.Frame(0.02);
-    EXPECT_NEAR(root->transform.localPosition.x, 3 + 3.0f, 1e-3);
+    EXPECT_NEAR(root->transform.localPosition().x, 3 + 3.0f, 1e-3);
 }
 
 TEST_F(AnimatorTest, SpeedParameterAndTimeScaleStretchTheClip) {

@@ -245,11 +245,11 @@ TEST_F(LifecycleTest, WorldPoseFollowsFieldsWrittenAnywhereUpTheChain) {
     SceneObject* a = engine.CreateObject("a");
     SceneObject* b = engine.CreateObject("b", a);
     SceneObject* c = engine.CreateObject("c", b);
-    for (SceneObject* o : {a, b, c}) o->transform.localPosition = {1, 0, 0};
+    for (SceneObject* o : {a, b, c}) o->transform.SetLocalPosition({1, 0, 0});
     EXPECT_NEAR(c->transform.Position().x, 3, 1e-5);
-    a->transform.localPosition.x = 11;  // the fields are public: no setter marks anything
+    a->transform.SetLocalPosition({11, 0, 0});
     EXPECT_NEAR(c->transform.Position().x, 13, 1e-5);
-    b->transform.localScale = {2, 2, 1};
+    b->transform.SetLocalScale({2, 2, 1});
     EXPECT_NEAR(c->transform.Position().x, 14, 1e-5);
     EXPECT_NEAR(c->transform.LossyScale().x, 2, 1e-6);
     a->transform.SetLocalAngle(90);
@@ -260,19 +260,19 @@ TEST_F(LifecycleTest, WorldPoseFollowsFieldsWrittenAnywhereUpTheChain) {
     EXPECT_NEAR(back.x, 1, 1e-5) << "the inverse follows too";
     c->SetParent(nullptr);
     EXPECT_NEAR(c->transform.Position().y, 3, 1e-5);
-    a->transform.localPosition.x = 0;
+    a->transform.SetLocalPosition({0, 0, 0});
     EXPECT_NEAR(c->transform.Position().y, 3, 1e-5) << "no longer under a";
 }
 
 TEST_F(LifecycleTest, ReparentingKeepsTheWorldPose) {
     SceneObject* a = engine.CreateObject("a");
-    a->transform.localPosition = {10, 0, 0};
+    a->transform.SetLocalPosition({10, 0, 0});
     a->transform.SetLocalAngle(90);
     SceneObject* b = engine.CreateObject("b");
-    b->transform.localPosition = {10, 5, 0};
+    b->transform.SetLocalPosition({10, 5, 0});
     b->SetParent(a);
-    EXPECT_NEAR(b->transform.localPosition.x, 5, 1e-5);
-    EXPECT_NEAR(b->transform.localPosition.y, 0, 1e-5);
+    EXPECT_NEAR(b->transform.localPosition().x, 5, 1e-5);
+    EXPECT_NEAR(b->transform.localPosition().y, 0, 1e-5);
     EXPECT_NEAR(b->transform.Position().y, 5, 1e-5);
     EXPECT_NEAR(b->transform.Angle(), 0, 1e-4);
 }

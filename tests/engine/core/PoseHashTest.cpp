@@ -25,9 +25,9 @@ TEST(PoseHashTest, ChangesWithAnyPoseOrActiveFlagAndOnlyThen) {
     EXPECT_NE(turned, start) << "a child's turn";
     arm->transform.SetLocalAngle(0);
     EXPECT_EQ(HashOf(engine), start) << "the same poses, the same hash";
-    figure->transform.localPosition.x = 1e-6f;
+    figure->transform.SetLocalPosition({1e-6f, 0, 0});
     EXPECT_NE(HashOf(engine), start) << "a root's move";
-    figure->transform.localPosition.x = 0;
+    figure->transform.SetLocalPosition({0, 0, 0});
     arm->SetActive(false);
     EXPECT_NE(HashOf(engine), start) << "an object switched off";
     arm->SetActive(true);

@@ -158,7 +158,7 @@ TEST_F(ParticleSystemTest, LocalParticlesFollowTheirObjectAndWorldParticlesStay)
         s->shape.radius = 0;
     }
     Run(1);
-    for (ParticleSystem* s : {local, world}) s->sceneObject().transform.localPosition = {5, 0, 0};
+    for (ParticleSystem* s : {local, world}) s->sceneObject().transform.SetLocalPosition({5, 0, 0});
     EXPECT_NEAR(local->WorldPosition(local->Particles().front()).x, 5, 1e-5);
     EXPECT_NEAR(world->WorldPosition(world->Particles().front()).x, 0, 1e-5);
 }
@@ -205,7 +205,7 @@ TEST(ParticleDrawingTest, ParticlesAreDrawnWithTheirColourOverLifetime) {
     auto* render = engine.AddSystem(std::make_unique<RenderSystem>(64, 64));
     engine.AddSystem(std::make_unique<ParticleSystems>(render));
     SceneObject* cameraObject = engine.CreateObject("camera");
-    cameraObject->transform.localPosition = {0, 0, -10};
+    cameraObject->transform.SetLocalPosition({0, 0, -10});
     auto* camera = cameraObject->AddComponent<Camera>();
     camera->orthographicSize = 1;
     camera->backgroundColor = {0, 0, 0, 1};

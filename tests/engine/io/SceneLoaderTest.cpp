@@ -101,7 +101,7 @@ TEST_F(SceneLoaderTest, ReadsEveryFieldKindAndResolvesReferences) {
     SceneObject* a = scene->Find("A");
     Walker* w = a->GetComponent<Walker>();
     EXPECT_EQ(a->layer, 1);
-    EXPECT_FLOAT_EQ(a->transform.localPosition.y, 2);
+    EXPECT_FLOAT_EQ(a->transform.localPosition().y, 2);
     EXPECT_NEAR(a->transform.LocalAngle(), 90, 1e-4);
     EXPECT_EQ(w->count, 3);
     EXPECT_FLOAT_EQ(w->speed, 2.5f);

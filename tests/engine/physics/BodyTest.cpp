@@ -38,18 +38,18 @@ TEST_F(BodyTest, WritingTheTransformTeleportsTheBody) {
     child->SetParent(parent);
     Body(child)->useGravity = false;
     Step();
-    parent->transform.localPosition = {0, 20, 0};
+    parent->transform.SetLocalPosition({0, 20, 0});
     Step();
     EXPECT_NEAR(Body(child)->position().y, 20, 1e-4f);
 }
 
 TEST_F(BodyTest, ChildColliderBelongsToTheBodyAboveAndSetsNoMassOfItsOwn) {
     SceneObject* root = engine.CreateObject("root");
-    root->transform.localPosition = {0, 5, 0};
+    root->transform.SetLocalPosition({0, 5, 0});
     auto* rb = root->AddComponent<Rigidbody>();
     rb->mass = 3;
     SceneObject* part = engine.CreateObject("part", root);
-    part->transform.localPosition = {1, 0, 0};
+    part->transform.SetLocalPosition({1, 0, 0});
     auto* box = part->AddComponent<BoxCollider>();
     Step();
     EXPECT_EQ(box->attachedRigidbody(), rb);
@@ -65,7 +65,7 @@ TEST_F(BodyTest, ChildColliderBelongsToTheBodyAboveAndSetsNoMassOfItsOwn) {
 TEST_F(BodyTest, DeactivationTakesTheBodyOutAndActivationPutsItBackAtItsTransform) {
     Ground();
     SceneObject* box = engine.CreateObject("box");
-    box->transform.localPosition = {0, 0.5f, 0};
+    box->transform.SetLocalPosition({0, 0.5f, 0});
     box->AddComponent<Rigidbody>();
     box->AddComponent<BoxCollider>();
     SceneObject* ball = Ball({0, 3});
@@ -73,7 +73,7 @@ TEST_F(BodyTest, DeactivationTakesTheBodyOutAndActivationPutsItBackAtItsTransfor
     EXPECT_FALSE(Body(box)->InSimulation());
     Step(60);
     EXPECT_NEAR(ball->transform.Position().y, 0.25f, 0.02f) << "the ball falls through where the box was";
-    box->transform.localPosition = {10, 0.5f, 0};
+    box->transform.SetLocalPosition({10, 0.5f, 0});
     box->SetActive(true);
     EXPECT_TRUE(Body(box)->InSimulation());
     EXPECT_NEAR(Body(box)->position().x, 10, 1e-4f);
@@ -139,7 +139,7 @@ TEST_F(BodyTest, KinematicBodyIgnoresGravityUntilSwitchedAndPhysicsMovesPushOthe
 
     // A kinematic paddle moved by MovePosition arrives in one step and shoves the ball.
     SceneObject* paddle = engine.CreateObject("paddle");
-    paddle->transform.localPosition = {-1, 0.5f, 0};
+    paddle->transform.SetLocalPosition({-1, 0.5f, 0});
     auto* rb = paddle->AddComponent<Rigidbody>();
     rb->isKinematic = true;
     paddle->AddComponent<BoxCollider>()->size = {0.2f, 1};
@@ -174,7 +174,7 @@ TEST_F(BodyTest, ShapesOfEveryKindCollideWithTheGround) {
     Ground();
     auto drop = [&](const char* name, auto add) {
         SceneObject* o = engine.CreateObject(name);
-        o->transform.localPosition = {0, 2, 0};
+        o->transform.SetLocalPosition({0, 2, 0});
         o->AddComponent<Rigidbody>();
         add(o);
         return o;
@@ -185,7 +185,7 @@ TEST_F(BodyTest, ShapesOfEveryKindCollideWithTheGround) {
         c->height = 1;
     });
     SceneObject* polygon = drop("polygon", [](SceneObject* o) {
-        o->transform.localPosition.x = 3;
+        o->transform.SetLocalPosition({3, 2, 0});
         o->AddComponent<PolygonCollider>()->points = {{-0.5f, 0}, {0.5f, 0}, {0, 0.5f}};
     });
     Step(150);

@@ -149,7 +149,7 @@ TEST_F(ContactTest, CollidersOfOneGroupNeverCollideWithEachOtherOnly) {
 TEST_F(ContactTest, StaysReachAHandlerOnTheBodyAboveAChildCollider) {
     Ground();
     SceneObject* body = engine.CreateObject("body");
-    body->transform.localPosition = {0, 0.5f, 0};
+    body->transform.SetLocalPosition({0, 0.5f, 0});
     body->AddComponent<Rigidbody>();
     auto* log = body->AddComponent<ContactRecorder>();
     SceneObject* shape = engine.CreateObject("shape", body);
@@ -166,7 +166,7 @@ TEST_F(ContactTest, OverlapQueriesFindShapesWithinReachOnMaskedLayers) {
     SceneObject* ball = Ball({0, 2}, 0.5f, 1, "Grabbable");
     SceneObject* zone = engine.CreateObject("zone");
     zone->layer = Layer("Trigger");
-    zone->transform.localPosition = {4, 2, 0};
+    zone->transform.SetLocalPosition({4, 2, 0});
     auto* trigger = zone->AddComponent<BoxCollider>();
     trigger->isTrigger = true;
     auto names = [](const std::vector<Collider*>& found) {
@@ -225,7 +225,7 @@ TEST_F(ContactTest, AQueryFindsALayersColliderAfterItLeavesAndComesBack) {
 
 TEST_F(ContactTest, ClosestPointLiesOnTheSurfaceOrIsThePointInside) {
     SceneObject* box = engine.CreateObject("box");
-    box->transform.localPosition = {1, 1, 0};
+    box->transform.SetLocalPosition({1, 1, 0});
     auto* collider = box->AddComponent<BoxCollider>();
     collider->size = {2, 2};
     Step();

@@ -101,7 +101,7 @@ TEST_F(FigureTest, TwentyFiguresThrownIntoEachOtherStayFiniteAndInBounds) {
 TEST_F(FigureTest, ALimbThrownAtLaunchSpeedDoesNotTunnelThroughAThinWallOrAStandingFigure) {
     // A 5 cm wall, and a figure pinned upright by a kinematic torso, both in the torsos' way.
     SceneObject* wall = engine.CreateObject("wall");
-    wall->transform.localPosition = {3, 0, 0};
+    wall->transform.SetLocalPosition({3, 0, 0});
     wall->AddComponent<BoxCollider>()->size = {0.05f, 10};
     auto standing = test_figure::Build(engine, {-3, -1}, Layer("EnemyLimb"));
     standing.Body("spine0")->isKinematic = true;

@@ -14,7 +14,7 @@ protected:
     // A 0.4 m, 1 kg arm hanging from a hinge to the world at (0, 0).
     HingeJoint* Arm(SceneObject** out = nullptr) {
         SceneObject* arm = engine.CreateObject("arm");
-        arm->transform.localPosition = {0, -0.2f, 0};
+        arm->transform.SetLocalPosition({0, -0.2f, 0});
         auto* rb = arm->AddComponent<Rigidbody>();
         rb->maxAngularVelocity = 50;
         auto* capsule = arm->AddComponent<CapsuleCollider>();
@@ -178,7 +178,7 @@ TEST_F(JointTest, AnAuthoredJointRestsInThePoseItWasEnabledInEvenIfMovedBeforeTh
     upperBody->isKinematic = true;
     upper->AddComponent<CapsuleCollider>()->height = 0.4f;
     SceneObject* lower = engine.CreateObject("lower", upper);
-    lower->transform.localPosition = {0, -0.4f, 0};
+    lower->transform.SetLocalPosition({0, -0.4f, 0});
     lower->AddComponent<Rigidbody>()->useGravity = false;
     lower->AddComponent<CapsuleCollider>()->height = 0.4f;
     auto* hinge = lower->AddComponent<HingeJoint>();
@@ -205,7 +205,7 @@ TEST_F(JointTest, SliderMovesAlongItsAxisOnlyAndTakesANewConnectedBody) {
 
     // Hand it over to a kinematic anchor elsewhere, riding flat from the anchor's centre.
     SceneObject* anchor = engine.CreateObject("anchor");
-    anchor->transform.localPosition = {10, 5, 0};
+    anchor->transform.SetLocalPosition({10, 5, 0});
     auto* anchorBody = anchor->AddComponent<Rigidbody>();
     anchorBody->isKinematic = true;
     Body(car)->MovePosition({10, 5, 0});

@@ -34,14 +34,14 @@ protected:
     SceneObject* Ground(float top = 0, float width = 100, const char* layer = "Ground") {
         SceneObject* o = engine.CreateObject("ground");
         o->layer = Layer(layer);
-        o->transform.localPosition = {0, top - 0.5f, 0};
+        o->transform.SetLocalPosition({0, top - 0.5f, 0});
         o->AddComponent<BoxCollider>()->size = {width, 1};
         return o;
     }
     SceneObject* Ball(glm::vec2 at, float radius = 0.25f, float mass = 1, const char* layer = "Default") {
         SceneObject* o = engine.CreateObject("ball");
         o->layer = Layer(layer);
-        o->transform.localPosition = {at, 0};
+        o->transform.SetLocalPosition({at, 0});
         auto* rb = o->AddComponent<Rigidbody>();
         rb->mass = mass;
         o->AddComponent<CircleCollider>()->radius = radius;

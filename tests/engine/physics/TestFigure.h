@@ -71,11 +71,11 @@ struct Figure {
 inline Figure Build(engine::Engine& engine, glm::vec2 feet, int layer, float spring = 200, float damper = 0.5f) {
     Figure figure;
     figure.root = engine.CreateObject("figure");
-    figure.root->transform.localPosition = {feet, 0};
+    figure.root->transform.SetLocalPosition({feet, 0});
     for (const LimbSpec& spec : Limbs()) {
         engine::SceneObject* limb = engine.CreateObject(spec.name, figure.root);
         limb->layer = layer;
-        limb->transform.localPosition = {spec.centre, 0};
+        limb->transform.SetLocalPosition({spec.centre, 0});
         auto* rb = limb->AddComponent<engine::Rigidbody>();
         rb->mass = spec.mass;
         rb->angularDrag = 0.05f;

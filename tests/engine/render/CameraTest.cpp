@@ -12,7 +12,7 @@ TEST(CameraTest, ConversionsFollowSizePositionAndAspect) {
     Engine engine;
     Camera* camera = engine.CreateObject("Camera")->AddComponent<Camera>();
     camera->orthographicSize = 5;
-    camera->transform().localPosition = {3, -2, -10};
+    camera->transform().SetLocalPosition({3, -2, -10});
     struct Case {
         glm::vec2 screen;
         glm::vec3 world;

@@ -53,7 +53,7 @@ protected:
     void SetUp() override {
         render = engine.AddSystem(std::make_unique<RenderSystem>(160, 90));
         cameraObject = engine.CreateObject("Camera");
-        cameraObject->transform.localPosition = {0, 0, -10};
+        cameraObject->transform.SetLocalPosition({0, 0, -10});
         camera = cameraObject->AddComponent<Camera>();
         camera->orthographicSize = 4.5f;
         camera->backgroundColor = kBackground;
@@ -64,7 +64,7 @@ protected:
     SpriteRenderer* AddSprite(const char* name, glm::vec3 position, Color color, int order = 0,
                               std::shared_ptr<Sprite> sprite = nullptr) {
         SceneObject* object = engine.CreateObject(name);
-        object->transform.localPosition = position;
+        object->transform.SetLocalPosition(position);
         auto* renderer = object->AddComponent<SpriteRenderer>();
         renderer->sprite = sprite ? sprite : white;
         renderer->color = color;

@@ -132,7 +132,7 @@ TEST_F(SpriteDrawingTest, BodiesAreDrawnAtTheirRenderPoseWithTheirChildren) {
 TEST_F(SpriteDrawingTest, CameraBackgroundFillsTheFrameAndPositionMovesTheView) {
     camera->backgroundColor = {0.2f, 0.4f, 0.6f, 1};
     AddSprite("red", {2, 1, 0}, kRed);
-    cameraObject->transform.localPosition = {2, 1, -10};
+    cameraObject->transform.SetLocalPosition({2, 1, -10});
     engine.Frame(0.02);
     EXPECT_TRUE(Near(Pixel(80, 45), kRed));
     EXPECT_TRUE(Near(Pixel(5, 5), {0.2f, 0.4f, 0.6f, 1}));

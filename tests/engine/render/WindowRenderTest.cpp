@@ -44,14 +44,14 @@ TEST_F(WindowRenderTest, WindowFrameMatchesTheOffScreenFrame) {
     auto* windowRender = windowed.AddSystem(std::make_unique<RenderSystem>(window));
     EXPECT_EQ(windowRender->OutputSize(), glm::ivec2(160, 90));
     SceneObject* cameraCopy = windowed.CreateObject("Camera");
-    cameraCopy->transform.localPosition = {0, 0, -10};
+    cameraCopy->transform.SetLocalPosition({0, 0, -10});
     auto* copy = cameraCopy->AddComponent<Camera>();
     copy->orthographicSize = camera->orthographicSize;
     copy->backgroundColor = camera->backgroundColor;
     for (auto [position, color, order] : {std::tuple{glm::vec3(2, 1, 0), kRed, 0},
                                           std::tuple{glm::vec3(2.5f, 1, 0), Color{0, 0, 1, 0.5f}, 1}}) {
         SceneObject* object = windowed.CreateObject("sprite");
-        object->transform.localPosition = position;
+        object->transform.SetLocalPosition(position);
         auto* renderer = object->AddComponent<SpriteRenderer>();
         renderer->sprite = white;
         renderer->color = color;

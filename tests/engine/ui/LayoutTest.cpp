@@ -61,7 +61,7 @@ TEST_F(LayoutTest, StretchedAnchorsFollowTheParentWithInsets) {
 TEST_F(LayoutTest, RotationAndScaleTurnAboutThePivotAndReachChildren) {
     SceneObject* parent = Box("Parent", {960, 540}, {200, 100});
     auto* rect = parent->GetComponent<RectTransform>();
-    parent->transform.localScale = {2, 2, 1};
+    parent->transform.SetLocalScale({2, 2, 1});
     Rect bounds = rect->ScreenBounds();
     EXPECT_NEAR(bounds.Size().x, 400, 1e-3);
     EXPECT_NEAR(bounds.Center().x, 960, 1e-3);

@@ -39,7 +39,7 @@ protected:
 
     CameraFollow* MakeCamera(glm::vec3 at = {0, 0, -10}) {
         SceneObject* o = engine.CreateObject("Main Camera");
-        o->transform.localPosition = at;
+        o->transform.SetLocalPosition(at);
         o->AddComponent<Camera>()->orthographicSize = startSize;
         auto* follow = o->AddComponent<CameraFollow>();
         follow->followOffset = {3, 1, 0};
@@ -48,7 +48,7 @@ protected:
     }
     SceneObject* Object(glm::vec3 at, const char* name = "target") {
         SceneObject* o = engine.CreateObject(name);
-        o->transform.localPosition = at;
+        o->transform.SetLocalPosition(at);
         return o;
     }
     static TempFollowSettings Shot(SceneObject* target, float size, float in, float hold, float out,
@@ -282,7 +282,7 @@ TEST_F(CameraFollowTest, GenerationTintsAndScalesEachLayerByItsPosition) {
     camera->offset = {5, -2};
     camera->GenerateParalax();
 
-    float templateScale = SceneBuilder::Instantiate({"Level/ParalaxItem"})->transform.localScale.x;
+    float templateScale = SceneBuilder::Instantiate({"Level/ParalaxItem"})->transform.localScale().x;
     for (int i = 0; i < 3; ++i) {
         const ParalaxLayer& layer = camera->paralaxLayers[i];
         float at = static_cast<float>(i) / 3;  // the last layer at 2/3, never 1
@@ -290,10 +290,10 @@ TEST_F(CameraFollowTest, GenerationTintsAndScalesEachLayerByItsPosition) {
         ASSERT_EQ(layer.items.size(), static_cast<size_t>(2 + i));
         for (auto& item : layer.items) {
             EXPECT_EQ(item->Parent(), holder);
-            glm::vec3 p = item->transform.localPosition;
+            glm::vec3 p = item->transform.localPosition();
             EXPECT_TRUE(p.x >= -5 && p.x <= 15 && p.y >= -6 && p.y <= 2) << p.x << ", " << p.y;
             EXPECT_EQ(p.z, 100);
-            EXPECT_NEAR(item->transform.localScale.x, templateScale * (0.5f + at), 1e-5f);
+            EXPECT_NEAR(item->transform.localScale().x, templateScale * (0.5f + at), 1e-5f);
             EXPECT_NEAR(item->GetComponent<SpriteRenderer>()->color.r, at, 1e-5f);
         }
     }
@@ -308,13 +308,13 @@ TEST_F(CameraFollowTest, LayersMoveAgainstTheCameraByTheirMotion) {
         layer.items.emplace_back(Object({1, 2, 100}, "item"));
         camera->paralaxLayers.push_back(layer);
     }
-    auto at = [&](size_t i) { return camera->paralaxLayers[i].items[0]->transform.localPosition; };
+    auto at = [&](size_t i) { return camera->paralaxLayers[i].items[0]->transform.localPosition(); };
 
     Step();  // the first frame measures from the origin
     for (size_t i = 0; i < 3; ++i)
         EXPECT_EQ(at(i), glm::vec3(1 - 3 * motions[i], 2 + 1 * motions[i], 100)) << "motion " << motions[i];
 
-    camera->transform().localPosition += glm::vec3(0.5f, 0.25f, 0);
+    camera->transform().SetLocalPosition(camera->transform().localPosition() + glm::vec3(0.5f, 0.25f, 0));
     glm::vec3 before[] = {at(0), at(1), at(2)};
     Step();
     for (size_t i = 0; i < 3; ++i)
@@ -337,10 +337,10 @@ TEST_F(CameraFollowTest, ItemsLeavingTheFieldComeBackOnTheOtherSide) {
     camera->paralaxLayers.push_back({.motion = 1, .items = {Object({0, 0, 100}, "item")}});
     SceneObject* item = camera->paralaxLayers[0].items[0].get();
     for (const Case& c : cases) {
-        item->transform.localPosition = {c.start, 100};
-        camera->transform().localPosition += glm::vec3(c.cameraMove, 0);
+        item->transform.SetLocalPosition({c.start, 100});
+        camera->transform().SetLocalPosition(camera->transform().localPosition() + glm::vec3(c.cameraMove, 0));
         Step();
-        glm::vec3 p = item->transform.localPosition;
+        glm::vec3 p = item->transform.localPosition();
         EXPECT_NEAR(p.x, c.expected.x, 1e-4f) << c.start.x << ", " << c.start.y;
         EXPECT_NEAR(p.y, c.expected.y, 1e-4f) << c.start.x << ", " << c.start.y;
         EXPECT_EQ(p.z, 100);
@@ -367,8 +367,8 @@ TEST_F(CameraFollowTest, BackgroundRectFollowsTheZoomAndTheDebugTargetTheAxes) {
     input->State().KeyDown(Key::Right);
     input->State().KeyDown(Key::Up);
     RunUntil(1);
-    EXPECT_NEAR(debugTarget->transform().localPosition.x, 15, 1e-3f);
-    EXPECT_NEAR(debugTarget->transform().localPosition.y, 15, 1e-3f);
+    EXPECT_NEAR(debugTarget->transform().localPosition().x, 15, 1e-3f);
+    EXPECT_NEAR(debugTarget->transform().localPosition().y, 15, 1e-3f);
 }
 
 }  // namespace

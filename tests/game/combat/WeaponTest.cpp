@@ -56,7 +56,7 @@ TEST_F(WeaponTest, AMeleeWeaponHangsOnABodyByItsHingeAndRidesABoneAsASprite) {
     EXPECT_EQ(onBone->GetComponent<HingeJoint>(), nullptr);
     EXPECT_EQ(onBone->GetComponentInChildren<Rigidbody>(true), nullptr);
     EXPECT_EQ(onBone->GetComponentInChildren<Collider>(true), nullptr) << "a sprite only: it touches nothing";
-    EXPECT_EQ(onBone->transform.localPosition, glm::vec3(0));
+    EXPECT_EQ(onBone->transform.localPosition(), glm::vec3(0));
 }
 
 // Bullets alive now, by object.

@@ -127,26 +127,26 @@ TEST_F(RopeTest, PieceMassesAreGradedAlongTheCurve) {
 TEST_F(RopeTest, AReleasedRopeFallsAndTheResetFreezesItAsAuthored) {
     Rope* rope = MakeRope(3);
     Step();
-    glm::vec3 start = rope->ropePieces[2]->transform().localPosition;
+    glm::vec3 start = rope->ropePieces[2]->transform().localPosition();
     rope->ActivateRope();
     Step(20);  // the unjointed pieces fall
-    EXPECT_GT(glm::distance(rope->ropePieces[2]->transform().localPosition, start), 0.5f);
+    EXPECT_GT(glm::distance(rope->ropePieces[2]->transform().localPosition(), start), 0.5f);
     rope->ActivateRope();  // a second grab changes nothing
     EXPECT_TRUE(rope->activated);
     rope->LevelReset();
     EXPECT_FALSE(rope->activated);
-    EXPECT_EQ(rope->ropePieces[2]->transform().localPosition, start);
+    EXPECT_EQ(rope->ropePieces[2]->transform().localPosition(), start);
     Step(10);
     EXPECT_TRUE(rope->ropePieces[2]->isKinematic);
-    EXPECT_NEAR(glm::distance(rope->ropePieces[2]->transform().localPosition, start), 0, 1e-4f) << "frozen";
+    EXPECT_NEAR(glm::distance(rope->ropePieces[2]->transform().localPosition(), start), 0, 1e-4f) << "frozen";
 
     rope->useLevelReset = false;
     rope->ActivateRope();
     Step(20);
-    glm::vec3 fallen = rope->ropePieces[2]->transform().localPosition;
+    glm::vec3 fallen = rope->ropePieces[2]->transform().localPosition();
     rope->LevelReset();
     EXPECT_TRUE(rope->activated);
-    EXPECT_EQ(rope->ropePieces[2]->transform().localPosition, fallen);
+    EXPECT_EQ(rope->ropePieces[2]->transform().localPosition(), fallen);
 }
 
 TEST_F(RopeTest, ARopeWithoutPiecesLogsAndDoesNothing) {
@@ -168,16 +168,16 @@ TEST_F(JointedObjectsTest, ASwingIsFrozenUntilGrabbedAndFrozenAgainByTheReset) {
     rod->AddComponent<HingeJoint>()->anchor = {0, 2, 0};
     swings->swingsPieces = {body};
     Step();
-    glm::vec3 start = rod->transform.localPosition;
+    glm::vec3 start = rod->transform.localPosition();
     swings->ActivateSwings(true);
     EXPECT_FALSE(body->isKinematic);
     Step();  // dynamic from this step on
     body->AddForce({5, 0, 0}, ForceMode::impulse);
     Step(25);
-    EXPECT_GT(glm::distance(rod->transform.localPosition, start), 0.1f) << "it swings";
+    EXPECT_GT(glm::distance(rod->transform.localPosition(), start), 0.1f) << "it swings";
     swings->LevelReset();
     EXPECT_TRUE(body->isKinematic);
-    EXPECT_EQ(rod->transform.localPosition, start);
+    EXPECT_EQ(rod->transform.localPosition(), start);
 }
 
 // ---- zipline ---------------------------------------------------------------------------------

@@ -55,7 +55,7 @@ protected:
     }
     SceneObject* Volume(glm::vec2 at, glm::vec2 size) {
         SceneObject* o = engine.CreateObject("volume");
-        o->transform.localPosition = {at, 0};
+        o->transform.SetLocalPosition({at, 0});
         auto* box = o->AddComponent<BoxCollider>();
         box->size = size;
         box->isTrigger = true;
@@ -64,7 +64,7 @@ protected:
     SceneObject* Limb(glm::vec2 at, const char* layer = "PlayerLimb", bool gravity = false) {
         SceneObject* o = engine.CreateObject("limb");
         o->layer = Layer(layer);
-        o->transform.localPosition = {at, 0};
+        o->transform.SetLocalPosition({at, 0});
         o->AddComponent<Rigidbody>()->useGravity = gravity;
         o->AddComponent<CircleCollider>()->radius = 0.1f;
         return o;
@@ -171,7 +171,7 @@ TEST_F(LevelObjectsTest, SendersFireByTypeAndMaskAndTheMachineActivatesOnce) {
 
     for (auto type : {ColliderEventSender::ColliderEventType::single, ColliderEventSender::ColliderEventType::reusable}) {
         SceneObject* pad = engine.CreateObject("pad");
-        pad->transform.localPosition = {0, 50, 0};
+        pad->transform.SetLocalPosition({0, 50, 0});
         pad->AddComponent<BoxCollider>()->size = {10, 1};
         auto* sender = pad->AddComponent<ColliderEventSender>();
         sender->eventType = type;
@@ -195,7 +195,7 @@ TEST_F(LevelObjectsTest, SendersFireByTypeAndMaskAndTheMachineActivatesOnce) {
     EXPECT_EQ(activations, 1) << "an activated machine does not fire again";
     EXPECT_EQ(machine->state, ActivateMachine::ActivationState::activated);
     EXPECT_EQ(machine->activationButton->color, (Color{0, 1, 0, 1}));
-    EXPECT_FLOAT_EQ(buttonObject->transform.localPosition.y, -0.2f);
+    EXPECT_FLOAT_EQ(buttonObject->transform.localPosition().y, -0.2f);
 }
 
 TEST_F(LevelObjectsTest, SawSoundFollowsTheEffectsVolumeAndASilentSawIsLeftAlone) {

@@ -58,7 +58,7 @@ protected:
     SceneObject* Floor(const char* name, float x, float width, const char* layer) {
         SceneObject* o = engine.CreateObject(name);
         o->layer = Layer(layer);
-        o->transform.localPosition = {x, -0.5f, 0};
+        o->transform.SetLocalPosition({x, -0.5f, 0});
         o->AddComponent<BoxCollider>()->size = {width, 1};
         return o;
     }
@@ -135,7 +135,7 @@ TEST_F(LimbTest, GroundFlagIsSetByAnyGroundContactAndClearedWhenAnyOneEnds) {
     auto* log = actor->AddComponent<ImpactLog>();
     SceneObject* object = engine.CreateObject("limb");
     object->layer = Layer("PlayerLimb");
-    object->transform.localPosition = {0, 0.5f, 0};
+    object->transform.SetLocalPosition({0, 0.5f, 0});
     object->AddComponent<Rigidbody>()->mass = 2;
     object->AddComponent<BoxCollider>()->size = {1, 0.2f};  // across both floors
     auto* limb = object->AddComponent<SARLimb>();
@@ -164,12 +164,12 @@ TEST_F(LimbTest, ClipToTargetSnapsTheFigureOntoTheAnimatedPoseAtRest) {
     auto figure = test_figure::Build(engine, {0, 0}, Layer("PlayerLimb"));
     for (auto* rb : figure.Bodies()) rb->isKinematic = true;
     SceneObject* animated = engine.CreateObject("animated");
-    animated->transform.localPosition = {5, 2, 0};
+    animated->transform.SetLocalPosition({5, 2, 0});
     animated->transform.SetLocalAngle(30);
     std::vector<SARLimb*> limbs;
     for (size_t i = 0; i < figure.limbs.size(); ++i) {
         SceneObject* bone = engine.CreateObject(figure.limbs[i]->name, animated);
-        bone->transform.localPosition = figure.limbs[i]->transform.localPosition;
+        bone->transform.SetLocalPosition(figure.limbs[i]->transform.localPosition());
         bone->transform.SetLocalAngle(-10);  // the sprite's own turn, undone by the clip offset
         bone->AddComponent<SARTargetLimb>()->limbGraphics = bone;
         auto* limb = figure.limbs[i]->AddComponent<SARLimb>();
@@ -216,25 +216,25 @@ TEST_F(LimbTest, HitFlashBlushesByThePercentAndFadesBack) {
 
 TEST_F(LimbTest, TransformSnapshotsRestoreLocalOrWorldValues) {
     SceneObject* a = engine.CreateObject("a");
-    a->transform.localPosition = {1, 2, 0};
+    a->transform.SetLocalPosition({1, 2, 0});
     SceneObject* b = engine.CreateObject("b");
-    b->transform.localPosition = {-4, 0, 0};
+    b->transform.SetLocalPosition({-4, 0, 0});
     b->transform.SetLocalAngle(90);
     SceneObject* item = engine.CreateObject("item", a);
-    item->transform.localPosition = {0.5f, 0, 0};
-    item->transform.localScale = {2, 2, 1};
+    item->transform.SetLocalPosition({0.5f, 0, 0});
+    item->transform.SetLocalScale({2, 2, 1});
     item->transform.SetLocalAngle(20);
     TransformInfo local(item->transform);
     WorldTransformInfo world(item->transform);
     item->SetParent(b, false);
-    item->transform.localPosition = {9, 9, 0};
+    item->transform.SetLocalPosition({9, 9, 0});
     local.Apply(item->transform);
-    EXPECT_EQ(item->transform.localPosition, glm::vec3(0.5f, 0, 0));
+    EXPECT_EQ(item->transform.localPosition(), glm::vec3(0.5f, 0, 0));
     EXPECT_NEAR(item->transform.Position().y, 0.5f, 1e-5f) << "the world pose follows the new parent";
     world.Apply(item->transform);
     EXPECT_NEAR(glm::distance(item->transform.Position(), glm::vec3(1.5f, 2, 0)), 0, 1e-5f);
     EXPECT_NEAR(item->transform.Angle(), 20, 1e-3f);
-    EXPECT_EQ(item->transform.localScale, glm::vec3(2, 2, 1));
+    EXPECT_EQ(item->transform.localScale(), glm::vec3(2, 2, 1));
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ protected:
     PlayerTest() {
         ground = engine.CreateObject("ground");
         ground->layer = Layers::NameToLayer("Ground");
-        ground->transform.localPosition = {0, -1, 0};
+        ground->transform.SetLocalPosition({0, -1, 0});
         ground->AddComponent<BoxCollider>()->size = {200, 2};
         player = SceneBuilder::Instantiate({"Player/Player"})->GetComponent<PlayerController>();
         engine.Frame(frame);
@@ -158,13 +158,13 @@ TEST_F(PlayerTest, JumpForceIsTheChargeTimesTheSkinMultiplierClamped) {
 }
 
 TEST_F(PlayerTest, LevelResetPutsTheRagdollAwayInItsStartPose) {
-    glm::vec3 start = Limb("head").transform().localPosition;
+    glm::vec3 start = Limb("head").transform().localPosition();
     Wake();
     RunUntil([] { return false; }, 1);
     Ragdoll().LevelReset();
     EXPECT_FALSE(Ragdoll().sceneObject().ActiveSelf());
     for (auto& limb : Ragdoll().limbs) EXPECT_TRUE(limb->rb()->isKinematic) << limb->limbName;
-    EXPECT_NEAR(glm::distance(Limb("head").transform().localPosition, start), 0, 1e-5f);
+    EXPECT_NEAR(glm::distance(Limb("head").transform().localPosition(), start), 0, 1e-5f);
     EXPECT_EQ(Limb("head").limbSpriteRenderer->color, Limb("head").normalColor);
 }
 
@@ -219,13 +219,13 @@ TEST_F(LaunchPadTest, AimingTurnsAtRealTimeSpeedInsideSlowMotion) {
     ASSERT_TRUE(GameCanvas::instance == nullptr);
     // Without a HUD nothing turns the arrow; it points along the jump angle at full length.
     EXPECT_FLOAT_EQ(pad->jumpAngle, 45);
-    EXPECT_FLOAT_EQ(pad->arrow->transform.localScale.x, pad->maxArrowLength);
+    EXPECT_FLOAT_EQ(pad->arrow->transform.localScale().x, pad->maxArrowLength);
     EXPECT_NEAR(pad->arrow->transform.Angle(), 45, 1e-3f);
     pad->jumpAngle = 120;
     EXPECT_LT(pad->jumpDir().x, 0) << "120 degrees throws up and back";
     pad->LevelReset();
     EXPECT_EQ(pad->state, LaunchPadState::beforeEnter);
-    EXPECT_FLOAT_EQ(pad->arrow->transform.localScale.x, 0);
+    EXPECT_FLOAT_EQ(pad->arrow->transform.localScale().x, 0);
     EXPECT_FLOAT_EQ(pad->jumpAngle, 45);
 }
 

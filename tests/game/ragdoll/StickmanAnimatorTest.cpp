@@ -55,7 +55,7 @@ protected:
             {"Stiffness", 1, "idle_hjs", {State("idle_hjs", kStiff), State("air_2_hjs", kLoose)}},
         };
         figure = engine.CreateObject("figure");
-        figure->transform.localPosition = {2, 1, 0};
+        figure->transform.SetLocalPosition({2, 1, 0});
         SceneObject* spine = Bone("spine0", figure, Color::FromBytes(20, 20, 20));
         Bone("arm", spine, Color::FromBytes(60, 60, 60));
         Bone("head", spine, Color::FromBytes(240, 180, 60));
@@ -166,7 +166,7 @@ TEST_F(StickmanAnimatorTest, LevelResetReturnsToTheStartIdleAndVisible) {
     animator->Play("run3");
     stickman->PlayAnimationUsingHJS(Stunt::star);
     engine.Frame(0.02);
-    figure->transform.localPosition = {40, 1, -1000};
+    figure->transform.SetLocalPosition({40, 1, -1000});
     stickman->BecameVisible(false);
     stickman->LevelReset();
     EXPECT_EQ(figure->transform.Position(), glm::vec3(2, 1, 0));

@@ -346,7 +346,7 @@ TEST_F(CrossPromoCanvasTest, TheVideoRectangleIsScaledInTheCrossedLayoutsOnly) {
     for (const Case& k : cases) {
         canvas->LaunchNotification(VideoPackage(k.layout, k.attributes));
         auto& target = k.layout == CrossPromoOrientation::horizontal ? canvas->horizontalVideoTarget : canvas->verticalVideoTarget;
-        glm::vec3 scale = target->videoRenderer->sceneObject().transform.localScale;
+        glm::vec3 scale = target->videoRenderer->sceneObject().transform.localScale();
         EXPECT_FLOAT_EQ(scale.x, k.scale.x);
         EXPECT_FLOAT_EQ(scale.y, k.scale.y);
         canvas->CloseNotification();

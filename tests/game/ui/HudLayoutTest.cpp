@@ -124,7 +124,7 @@ TEST_P(HudLayoutTest, EnemiesStayAboveTheBottomControlsInFlight) {
     ASSERT_TRUE(KillerGC::killerInstance && !KillerGC::killerInstance->enemies.empty());
     glm::vec3 feet = KillerGC::killerInstance->enemies.front()->transform().Position();
     SceneObject* flying = engine.CreateObject("flying figure");
-    flying->transform.localPosition = feet + glm::vec3(-1, 3, 0);
+    flying->transform.SetLocalPosition(feet + glm::vec3(-1, 3, 0));
     CameraFollow::instance->target(flying);
     Run(2);
     glm::vec2 feetOnScreen = Camera::Main()->WorldToScreen(feet, glm::vec2(GetParam().width, GetParam().height));
