@@ -64,7 +64,7 @@ void SARLimb::StepJointSimulation() {
     if (!joint || !target) return;
     engine::JointSpring spring = joint->spring;
     passMemory[0] = &joint->spring;
-    passMemory[2] = &target->transform.localRotation;
+    passMemory[2] = &target->transform.localRotation();
     float angle = TargetAngle();  // an arc tangent: read once
     spring.targetPosition = angle - 90 + RotationOffsetAt(angle);
     joint->spring = spring;
