@@ -3,9 +3,12 @@
 // other and the ground. For
 // each N, the cost of a frame against the bare Box2D step of the same world over the same
 // steps (timed inside those frames), their ratio, and the heap allocations per frame.
+// A few figures make a frame of a few hundredths of a millisecond, which one preemption
+// swings: small N are run several times over (fresh worlds) and the medians printed.
 // The players' limbs are on the layer "Default" so that the figures collide with each other
 // (their own limbs do not: each ragdoll is a collision group).
 //   build/release/bench/scale [N [LAYER [Player/Player|Enemy/Enemy]]]
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -63,12 +66,27 @@ Phase Measure(engine::Engine& engine, engine::PhysicsWorld& physics) {
     return p;
 }
 
-void Print(const std::string& name, const Phase& p) {
-    std::printf("%s_frame_ms: %.4f\n", name.c_str(), p.frameMs);
-    std::printf("%s_bare_step_ms: %.4f\n", name.c_str(), p.bareMs);
-    std::printf("%s_ratio: %.3f\n", name.c_str(), p.frameMs / p.bareMs);
-    std::printf("%s_allocations_per_frame: %.2f\n", name.c_str(), p.allocationsPerFrame);
-    if (p.steps != measuredFrames) std::printf("%s_physics_steps_per_frame_wrong: %ld\n", name.c_str(), p.steps);
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    size_t n = values.size();
+    return n % 2 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
+}
+
+// The medians over the runs of one phase (the ratio's is the median of the runs' ratios);
+// allocations are the first run's, as a single run counts them (once-per-process loads among
+// them).
+void Print(const std::string& name, const std::vector<Phase>& runs) {
+    std::vector<double> frame, bare, ratio;
+    for (const Phase& p : runs) {
+        frame.push_back(p.frameMs);
+        bare.push_back(p.bareMs);
+        ratio.push_back(p.frameMs / p.bareMs);
+        if (p.steps != measuredFrames) std::printf("%s_physics_steps_per_frame_wrong: %ld\n", name.c_str(), p.steps);
+    }
+    std::printf("%s_frame_ms: %.4f\n", name.c_str(), Median(frame));
+    std::printf("%s_bare_step_ms: %.4f\n", name.c_str(), Median(bare));
+    std::printf("%s_ratio: %.3f\n", name.c_str(), Median(ratio));
+    std::printf("%s_allocations_per_frame: %.2f\n", name.c_str(), runs.front().allocationsPerFrame);
 }
 
 // The rigid bodies of a figure's limbs, to throw it.
@@ -81,7 +99,12 @@ std::vector<engine::Rigidbody*> LimbBodies(const auto& limbs) {
 
 // figureTemplate "Player/Player": the player's limbs go on layerName. "Enemy/Enemy": the enemies
 // keep their own layer (whose limbs ignore each other's, as in the killer levels).
-void Run(int figureCount, const std::string& layerName, const std::string& figureTemplate) {
+struct RunResult {
+    Phase standing, tumbling;
+    size_t bodies = 0;
+};
+
+RunResult Run(int figureCount, const std::string& layerName, const std::string& figureTemplate) {
     engine::Random::Seed(1);
     GameEvents::UnregisterAllEvents();
     Slowmotion::_instance = nullptr;
@@ -113,17 +136,35 @@ void Run(int figureCount, const std::string& layerName, const std::string& figur
         p->stickmanPhysics->doSimulation = true;
     }
     for (int i = 0; i < 150; ++i) engine.Frame(dt);  // the figures find their feet
-    std::string name = std::string(enemies ? "scale_enemy_" : "scale_") + std::to_string(figureCount);
-    Phase standing = Measure(engine, *physics);
+    RunResult result;
+    result.standing = Measure(engine, *physics);
     for (const auto& bodies : figures) {
         glm::vec3 v(engine::Random::Range(-6.0f, 6.0f), engine::Random::Range(4.0f, 10.0f), 0);
         for (engine::Rigidbody* body : bodies) body->SetVelocity(v);
     }
-    Phase flight = Measure(engine, *physics);
-    Print(name + "_standing", standing);
-    Print(name + "_tumbling", flight);
-    std::printf("%s_bodies: %zu\n", name.c_str(), physics->Bodies().size());
+    result.tumbling = Measure(engine, *physics);
+    result.bodies = physics->Bodies().size();
     GameEvents::UnregisterAllEvents();
+    return result;
+}
+
+// Runs of N figures until about 20 figures were measured: 20 runs of one, 2 of ten, 1 of more.
+void RunAndPrint(int figureCount, const std::string& layerName, const std::string& figureTemplate) {
+    int runs = std::max(1, 20 / figureCount);
+    std::vector<Phase> standing, tumbling;
+    size_t bodies = 0;
+    for (int i = 0; i < runs; ++i) {
+        RunResult r = Run(figureCount, layerName, figureTemplate);
+        standing.push_back(r.standing);
+        tumbling.push_back(r.tumbling);
+        bodies = r.bodies;
+    }
+    bool enemies = figureTemplate == "Enemy/Enemy";
+    std::string name = std::string(enemies ? "scale_enemy_" : "scale_") + std::to_string(figureCount);
+    Print(name + "_standing", standing);
+    Print(name + "_tumbling", tumbling);
+    std::printf("%s_bodies: %zu\n", name.c_str(), bodies);
+    std::printf("%s_runs: %d\n", name.c_str(), runs);
 }
 
 }  // namespace
@@ -139,6 +180,6 @@ int main(int argc, char** argv) {
     std::vector<std::string> templates = {"Player/Player", "Enemy/Enemy"};
     if (argc > 3) templates = {argv[3]};
     for (const std::string& figure : templates)
-        for (int n : counts) Run(n, layer, figure);
+        for (int n : counts) RunAndPrint(n, layer, figure);
     return 0;
 }

@@ -95,8 +95,17 @@ public:
     template <class T>
     std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
         std::vector<T*> result;
-        CollectInChildren(result, includeInactive);
+        ForEachInChildren<T>([&](T* found) { result.push_back(found); }, includeInactive);
         return result;
+    }
+    // Calls visit(T*) for each component GetComponentsInChildren would list, in its order,
+    // without making the list. The visit must not add or remove components or objects here.
+    template <class T, class Visit>
+    void ForEachInChildren(const Visit& visit, bool includeInactive = false) const {
+        if (!includeInactive && !ActiveInHierarchy()) return;
+        for (auto& c : components)
+            if (auto* t = dynamic_cast<T*>(c.get())) visit(t);
+        for (auto& child : children) child->ForEachInChildren<T>(visit, includeInactive);
     }
     template <class T>
     T* GetComponentInParent() const {
@@ -114,13 +123,6 @@ private:
     friend class Transform;
     friend class Component;
 
-    template <class T>
-    void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
-        if (!includeInactive && !ActiveInHierarchy()) return;
-        for (auto& c : components)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
-        for (auto& child : children) child->CollectInChildren(out, includeInactive);
-    }
     void Attach(std::unique_ptr<Component> component, uint8_t hooks);
     bool RefreshActiveInHierarchy() const;
     // Any change of an own active flag or of a parent: every cached hierarchy flag is stale.

@@ -33,22 +33,19 @@ glm::mat4 Transform::LocalMatrix() const {
     return glm::scale(m, local.scale);
 }
 
-const Transform::WorldCache& Transform::Cached() const {
+void Transform::MarkStale() {
+    cache.stale = true;
+    for (auto& child : owner.children) child->transform.Moved();
+}
+
+const Transform::WorldCache& Transform::Refresh() const {
     const Transform* parent = Parent();
     const WorldCache* up = parent ? &parent->Cached() : nullptr;
-    uint64_t parentVersion = up ? up->version : 0;
-    if (cache.version != 0 && cache.parent == parent && cache.parentVersion == parentVersion &&
-        cache.position == local.position && cache.rotation == local.rotation && cache.scale == local.scale)
-        return cache;
-    cache.parent = parent;
-    cache.parentVersion = parentVersion;
-    cache.position = local.position;
-    cache.rotation = local.rotation;
-    cache.scale = local.scale;
     cache.matrix = up ? up->matrix * LocalMatrix() : LocalMatrix();
     cache.worldRotation = up ? up->worldRotation * local.rotation : local.rotation;
     cache.lossyScale = up ? up->lossyScale * local.scale : local.scale;
     cache.hasInverse = false;
+    cache.stale = false;
     cache.version = nextCacheVersion++;
     return cache;
 }
@@ -73,12 +70,14 @@ void Transform::SetPlanePose(const glm::vec2& position, float angleDegrees) {
     if (!parent) {
         local.position = glm::vec3(position, local.position.z);
         local.rotation = rotation;
+        Moved();
         return;
     }
     const WorldCache& up = parent->Cached();
     float z = (up.matrix * glm::vec4(local.position, 1)).z;
     local.position = glm::vec3(parent->InverseOf(up) * glm::vec4(position, z, 1));
     local.rotation = glm::inverse(up.worldRotation) * rotation;
+    Moved();
 }
 
 glm::mat4 Transform::RenderMatrix() const {
@@ -98,20 +97,20 @@ glm::vec3 Transform::Position() const {
 
 void Transform::SetPosition(const glm::vec3& world) {
     Transform* parent = Parent();
-    local.position = parent ? parent->InverseTransformPoint(world) : world;
+    SetLocalPosition(parent ? parent->InverseTransformPoint(world) : world);
 }
 
 glm::quat Transform::Rotation() const { return Cached().worldRotation; }
 
 void Transform::SetRotation(const glm::quat& world) {
     Transform* parent = Parent();
-    local.rotation = parent ? glm::inverse(parent->Rotation()) * world : world;
+    SetLocalRotation(parent ? glm::inverse(parent->Rotation()) * world : world);
 }
 
 glm::vec3 Transform::LossyScale() const { return Cached().lossyScale; }
 
 float Transform::LocalAngle() const { return AngleOf(local.rotation); }
-void Transform::SetLocalAngle(float degrees) { local.rotation = RotationZ(degrees); }
+void Transform::SetLocalAngle(float degrees) { SetLocalRotation(RotationZ(degrees)); }
 float Transform::Angle() const { return AngleOf(Rotation()); }
 void Transform::SetAngle(float degrees) { SetRotation(RotationZ(degrees)); }
 

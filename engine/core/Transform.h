@@ -30,9 +30,18 @@ public:
     const glm::vec3& localPosition() const { return local.position; }
     const glm::quat& localRotation() const { return local.rotation; }
     const glm::vec3& localScale() const { return local.scale; }
-    void SetLocalPosition(const glm::vec3& position) { local.position = position; }
-    void SetLocalRotation(const glm::quat& rotation) { local.rotation = rotation; }
-    void SetLocalScale(const glm::vec3& scale) { local.scale = scale; }
+    void SetLocalPosition(const glm::vec3& position) {
+        local.position = position;
+        Moved();
+    }
+    void SetLocalRotation(const glm::quat& rotation) {
+        local.rotation = rotation;
+        Moved();
+    }
+    void SetLocalScale(const glm::vec3& scale) {
+        local.scale = scale;
+        Moved();
+    }
 
     glm::mat4 LocalMatrix() const;
     glm::mat4 WorldMatrix() const;
@@ -77,27 +86,32 @@ public:
 
 private:
     friend class SceneObject;
+    friend class SceneBuilder;
 
-    // The world matrix, rotation and scale, kept until this transform's local values, its
-    // parent or the parent's own cache change. Validity is checked against copies of the
-    // local values.
+    // The world matrix, rotation and scale, kept until this transform's local values or those
+    // of a transform above it are written, or its parent changes: each of these marks it and
+    // everything below it stale. A stale transform's descendants are all stale, so marking
+    // stops at one already marked, and a fresh one is found fresh without looking up the chain.
     struct WorldCache {
-        uint64_t version = 0;  // 0: empty; otherwise unique to this content
-        const Transform* parent = nullptr;
-        uint64_t parentVersion = 0;
-        glm::vec3 position{0};
-        glm::quat rotation{1, 0, 0, 0};
-        glm::vec3 scale{1};
+        bool stale = true;
+        bool hasInverse = false;
+        uint64_t version = 0;  // unique to this content
         glm::mat4 matrix{1};
         glm::quat worldRotation{1, 0, 0, 0};
         glm::vec3 lossyScale{1};
-        bool hasInverse = false;
         glm::mat4 inverse{1};
     };
-    const WorldCache& Cached() const;
+    void Moved() {
+        if (!cache.stale) MarkStale();
+    }
+    void MarkStale();
+    const WorldCache& Cached() const { return cache.stale ? Refresh() : cache; }
+    const WorldCache& Refresh() const;
     const glm::mat4& InverseOf(const WorldCache& c) const;
-    // The end of what a world-pose look-up reads (not the inverse, rarely read).
+    // The end of what a world-pose look-up reads (not the inverse, rarely read), and of what
+    // a question whether it changed reads.
     const void* CacheEnd() const { return &cache.lossyScale + 1; }
+    const void* VersionEnd() const { return &cache.version + 1; }
 
     SceneObject& owner;
     mutable WorldCache cache;

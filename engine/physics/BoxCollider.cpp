@@ -6,16 +6,16 @@
 
 namespace engine {
 
-std::unique_ptr<b2Shape> BoxCollider::BuildShape(const b2Transform& toBody, glm::vec2 scale) const {
+const b2Shape* BoxCollider::BuildShape(const b2Transform& toBody, glm::vec2 scale, ShapeRoom& room) const {
     glm::vec2 half = 0.5f * glm::abs(size) * scale;
     if (!(half.x > 0 && half.y > 0)) {
         Log::Warning("BoxCollider on " + sceneObject().name + " has no area: left out of the simulation");
         return nullptr;
     }
-    auto shape = std::make_unique<b2PolygonShape>();
+    b2PolygonShape& shape = room.polygon;
     b2Vec2 centre = Place(toBody, scale, {0, 0});
-    shape->SetAsBox(half.x, half.y, centre, toBody.q.GetAngle());
-    return shape;
+    shape.SetAsBox(half.x, half.y, centre, toBody.q.GetAngle());
+    return &shape;
 }
 
 }  // namespace engine

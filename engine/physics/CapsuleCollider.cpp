@@ -10,7 +10,7 @@
 
 namespace engine {
 
-std::unique_ptr<b2Shape> CapsuleCollider::BuildShape(const b2Transform& toBody, glm::vec2 scale) const {
+const b2Shape* CapsuleCollider::BuildShape(const b2Transform& toBody, glm::vec2 scale, ShapeRoom& room) const {
     bool alongY = direction == CapsuleDirection::y;
     float across = alongY ? scale.x : scale.y;
     float along = alongY ? scale.y : scale.x;
@@ -22,18 +22,18 @@ std::unique_ptr<b2Shape> CapsuleCollider::BuildShape(const b2Transform& toBody, 
     }
     b2Vec2 centre = Place(toBody, scale, {0, 0});
     if (halfSegment <= b2_linearSlop) {
-        auto circle = std::make_unique<b2CircleShape>();
-        circle->m_p = centre;
-        circle->m_radius = r;
-        return circle;
+        b2CircleShape& circle = room.circle;
+        circle.m_p = centre;
+        circle.m_radius = r;
+        return &circle;
     }
     // A thin box whose rounded skin is the capsule's radius: one shape, exact round ends.
     float core = std::min(r, b2_linearSlop);
-    auto shape = std::make_unique<b2PolygonShape>();
-    if (alongY) shape->SetAsBox(core, halfSegment, centre, toBody.q.GetAngle());
-    else shape->SetAsBox(halfSegment, core, centre, toBody.q.GetAngle());
-    shape->m_radius = r - core;
-    return shape;
+    b2PolygonShape& shape = room.polygon;
+    if (alongY) shape.SetAsBox(core, halfSegment, centre, toBody.q.GetAngle());
+    else shape.SetAsBox(halfSegment, core, centre, toBody.q.GetAngle());
+    shape.m_radius = r - core;
+    return &shape;
 }
 
 }  // namespace engine

@@ -8,16 +8,16 @@
 
 namespace engine {
 
-std::unique_ptr<b2Shape> CircleCollider::BuildShape(const b2Transform& toBody, glm::vec2 scale) const {
+const b2Shape* CircleCollider::BuildShape(const b2Transform& toBody, glm::vec2 scale, ShapeRoom& room) const {
     float r = radius * std::max(scale.x, scale.y);
     if (!(r > 0)) {
         Log::Warning("CircleCollider on " + sceneObject().name + " has no radius: left out of the simulation");
         return nullptr;
     }
-    auto shape = std::make_unique<b2CircleShape>();
-    shape->m_p = Place(toBody, scale, {0, 0});
-    shape->m_radius = r;
-    return shape;
+    b2CircleShape& shape = room.circle;
+    shape.m_p = Place(toBody, scale, {0, 0});
+    shape.m_radius = r;
+    return &shape;
 }
 
 }  // namespace engine

@@ -101,7 +101,8 @@ void Collider::Attach() {
         toBody.SetIdentity();
     }
     glm::vec2 scale = glm::abs(glm::vec2(transform().LossyScale()));
-    std::unique_ptr<b2Shape> shape = BuildShape(toBody, scale);
+    ShapeRoom room;
+    const b2Shape* shape = BuildShape(toBody, scale, room);
     if (!shape) {
         if (staticBody) world->World().DestroyBody(staticBody);
         staticBody = nullptr;
@@ -110,7 +111,7 @@ void Collider::Attach() {
     }
     int layer = std::clamp(sceneObject().layer, 0, Layers::count - 1);
     b2FixtureDef def;
-    def.shape = shape.get();
+    def.shape = shape;
     def.friction = friction;
     def.restitution = bounciness;
     def.density = 1;

@@ -6,11 +6,10 @@
 // it. The trigger flag may change at any time (it is read before every step). Its layer is
 // the object's layer when it enters.
 #include <cstdint>
-#include <memory>
-#include <vector>
 
+#include <box2d/b2_circle_shape.h>
 #include <box2d/b2_math.h>
-#include <box2d/b2_shape.h>
+#include <box2d/b2_polygon_shape.h>
 #include <glm/glm.hpp>
 
 #include "engine/core/Component.h"
@@ -52,12 +51,18 @@ public:
     void OnDestroy() override;
 
 protected:
+    // Room for the shape a collider builds while its fixture is made (Box2D copies it): a
+    // collider entering the simulation costs no allocation.
+    struct ShapeRoom {
+        b2CircleShape circle;
+        b2PolygonShape polygon;
+    };
     // A point of the object's local space (offset applied, then scaled) in the body's space.
     b2Vec2 Place(const b2Transform& toBody, glm::vec2 scale, glm::vec2 local) const;
     // The shape in the body's space: toBody places the collider object's local space (with the
-    // offset applied) in the body; scale is the object's world scale. Null (after a log line)
-    // when the authored shape can not be built.
-    virtual std::unique_ptr<b2Shape> BuildShape(const b2Transform& toBody, glm::vec2 scale) const = 0;
+    // offset applied) in the body; scale is the object's world scale. Built in `room`; null
+    // (after a log line) when the authored shape can not be built.
+    virtual const b2Shape* BuildShape(const b2Transform& toBody, glm::vec2 scale, ShapeRoom& room) const = 0;
 
 private:
     friend class PhysicsWorld;

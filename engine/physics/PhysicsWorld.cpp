@@ -183,12 +183,39 @@ void PhysicsWorld::Remove(std::vector<T*>& list, T* item) {
     item->worldIndex = SIZE_MAX;
 }
 
-template void PhysicsWorld::Add<Rigidbody>(std::vector<Rigidbody*>&, Rigidbody*);
-template void PhysicsWorld::Remove<Rigidbody>(std::vector<Rigidbody*>&, Rigidbody*);
 template void PhysicsWorld::Add<Collider>(std::vector<Collider*>&, Collider*);
 template void PhysicsWorld::Remove<Collider>(std::vector<Collider*>&, Collider*);
 template void PhysicsWorld::Add<Joint>(std::vector<Joint*>&, Joint*);
 template void PhysicsWorld::Remove<Joint>(std::vector<Joint*>&, Joint*);
+
+void PhysicsWorld::AddBody(Rigidbody* rb) {
+    if (rb->worldIndex != SIZE_MAX) return;
+    Add(bodies, rb);
+    bodySlots.push_back({rb, rb->body, &rb->sceneObject()});
+}
+
+void PhysicsWorld::RemoveBody(Rigidbody* rb) {
+    size_t i = rb->worldIndex;
+    if (i >= bodies.size() || bodies[i] != rb) return;
+    Remove(bodies, rb);
+    bodySlots.erase(bodySlots.begin() + static_cast<long>(i));
+}
+
+// The passes over the bodies visit them in the list's order (the list may change meanwhile);
+// body i + 4's memory is asked for while body i is visited.
+template <class Visit>
+void PhysicsWorld::ForEachBody(Visit visit) {
+    constexpr size_t ahead = 4;
+    for (size_t i = 0; i < bodySlots.size(); ++i) {
+        if (i + ahead < bodySlots.size()) {
+            const BodySlot& later = bodySlots[i + ahead];
+            PrefetchObject(later.rigidbody);
+            PrefetchObject(later.body);
+            later.object->PrefetchPose();
+        }
+        visit(*bodySlots[i].rigidbody);
+    }
+}
 
 void PhysicsWorld::FixedStep(float dt) {
     PrepareStep(dt);
@@ -199,7 +226,7 @@ void PhysicsWorld::FixedStep(float dt) {
 void PhysicsWorld::PrepareStep(float dt) {
     AttachPending();
     ForEachPrefetched(colliders, [](Collider& c) { c.PrepareStep(); });
-    ForEachPrefetched(bodies, [dt](Rigidbody& rb) { rb.PrepareStep(dt); });
+    ForEachBody([dt](Rigidbody& rb) { rb.PrepareStep(dt); });
     breakable.clear();
     ForEachPrefetched(joints, [this, dt](Joint& j) {
         j.PrepareStep(dt);
@@ -251,7 +278,7 @@ void PhysicsWorld::StepSimulation(float dt) {
 }
 
 void PhysicsWorld::FinishStep(float dt) {
-    ForEachPrefetched(bodies, [](Rigidbody& rb) { rb.AfterStep(); });
+    ForEachBody([](Rigidbody& rb) { rb.AfterStep(); });
     QueueStays();
     DeliverEvents();
     CheckJointBreaks(dt);
@@ -368,7 +395,7 @@ void PhysicsWorld::CheckJointBreaks(float dt) {
 void PhysicsWorld::LateAdvance(float) {
     Engine* engine = Engine::CurrentOrNull();
     float alpha = engine ? std::clamp(engine->FixedStepAlpha(), 0.0f, 1.0f) : 1.0f;
-    ForEachPrefetched(bodies, [alpha](Rigidbody& rb) { rb.UpdateRenderPose(alpha); });
+    ForEachBody([alpha](Rigidbody& rb) { rb.UpdateRenderPose(alpha); });
 }
 
 }  // namespace engine

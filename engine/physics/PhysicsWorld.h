@@ -113,6 +113,10 @@ private:
     static void Add(std::vector<T*>& list, T* item);
     template <class T, class Visit>
     static void ForEachPrefetched(const std::vector<T*>& items, Visit visit);
+    template <class Visit>
+    void ForEachBody(Visit visit);
+    void AddBody(Rigidbody* body);
+    void RemoveBody(Rigidbody* body);
     template <class T>
     static void Remove(std::vector<T*>& list, T* item);
 
@@ -130,6 +134,15 @@ private:
     std::unique_ptr<Listener> listener;
     b2Body* ground = nullptr;
     std::vector<Rigidbody*> bodies;
+    // Beside `bodies`, in the same order: where each pass over the bodies finds the memory it
+    // reads (the component, Box2D's body, the object's pose), so that it can ask for all three
+    // of a later body without first waiting for that body's component to load.
+    struct BodySlot {
+        Rigidbody* rigidbody;
+        const b2Body* body;
+        const SceneObject* object;
+    };
+    std::vector<BodySlot> bodySlots;
     std::vector<Collider*> colliders;
     std::vector<Collider*> pending, pendingScratch;  // enabled colliders not yet in the simulation
     std::array<int, Layers::count> fixturesOnLayer{};  // colliders in the simulation, by layer

@@ -21,19 +21,18 @@ bool SpansArea(const b2Vec2* v, int count) {
 
 }  // namespace
 
-std::unique_ptr<b2Shape> PolygonCollider::BuildShape(const b2Transform& toBody, glm::vec2 scale) const {
+const b2Shape* PolygonCollider::BuildShape(const b2Transform& toBody, glm::vec2 scale, ShapeRoom& room) const {
     if (points.size() > b2_maxPolygonVertices)
         Log::Warning("PolygonCollider on " + sceneObject().name + " has more than 8 points: the first 8 are used");
     b2Vec2 vertices[b2_maxPolygonVertices];
     int count = static_cast<int>(std::min<size_t>(points.size(), b2_maxPolygonVertices));
     for (int i = 0; i < count; ++i) vertices[i] = Place(toBody, scale, points[i]);
-    auto shape = std::make_unique<b2PolygonShape>();
     if (!SpansArea(vertices, count)) {
         Log::Warning("PolygonCollider on " + sceneObject().name + " has no area: left out of the simulation");
         return nullptr;
     }
-    shape->Set(vertices, count);  // the hull of the points
-    return shape;
+    room.polygon.Set(vertices, count);  // the hull of the points
+    return &room.polygon;
 }
 
 }  // namespace engine

@@ -17,7 +17,7 @@ public:
     }
 
 protected:
-    std::unique_ptr<b2Shape> BuildShape(const b2Transform& toBody, glm::vec2 scale) const override;
+    const b2Shape* BuildShape(const b2Transform& toBody, glm::vec2 scale, ShapeRoom& room) const override;
 };
 
 }  // namespace engine

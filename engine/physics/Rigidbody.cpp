@@ -62,7 +62,7 @@ void Rigidbody::CreateBody() {
     syncedAngle = previousAngle = currentAngle = angle;
     syncedVersion = transform().WorldVersion();
     interpolate = false;
-    PhysicsWorld::Add(world->bodies, this);
+    world->AddBody(this);
 }
 
 void Rigidbody::DestroyBody() {
@@ -75,19 +75,19 @@ void Rigidbody::DestroyBody() {
         world->MarkPending(c);  // to a body higher up, or static, at the next step
     }
     colliders.clear();
-    PhysicsWorld::Remove(world->bodies, this);
+    world->RemoveBody(this);
     transform().renderPose.reset();
 }
 
 void Rigidbody::ReattachColliders() {
     if (!body) return;
-    for (Collider* c : sceneObject().GetComponentsInChildren<Collider>()) {
+    sceneObject().ForEachInChildren<Collider>([this](Collider* c) {
         // A collider that was static or on a body higher up joins this one at the next step.
         if (c->FindRigidbody() == this && c->fixture && c->attachedTo != this) {
             c->Detach();
             world->MarkPending(c);
         }
-    }
+    });
 }
 
 void Rigidbody::UpdateThickness() {
@@ -211,11 +211,6 @@ void Rigidbody::AfterStep() {
     syncedPosition = currentPosition;
     syncedAngle = currentAngle;
     syncedVersion = transform().WorldVersion();
-}
-
-void Rigidbody::PrefetchState() const {
-    sceneObject().PrefetchPose();
-    if (body) PrefetchObject(body);
 }
 
 void Rigidbody::UpdateRenderPose(float alpha) {

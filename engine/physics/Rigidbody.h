@@ -7,6 +7,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/Component.h"
+#include "engine/core/ObjectMemory.h"
 #include "engine/core/Registry.h"
 
 class b2Body;
@@ -87,15 +88,13 @@ private:
     void ClampAngularVelocity();
     void AfterStep();
     void UpdateRenderPose(float alpha);
-    // Starts loading the transform and simulated body that the passes above read.
-    void PrefetchState() const;
     void ReattachColliders();
     void UpdateThickness();
 
     b2Body* body = nullptr;
     bool reportedNonFinite = false;
     PhysicsWorld* world = nullptr;
-    std::vector<Collider*> colliders;
+    ObjectVector<Collider*> colliders;  // recycled with the objects' memory: a bullet's costs no allocation
     glm::vec2 pendingForce{0};  // N, world; applied at the next step
     float pendingTorque = 0;    // N·m
     bool removed = false;  // being destroyed: colliders below no longer belong to it

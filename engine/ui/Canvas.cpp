@@ -1,5 +1,7 @@
 #include "engine/ui/Canvas.h"
 
+#include <algorithm>
+
 #include "engine/core/SceneObject.h"
 #include "engine/ui/RectTransform.h"
 
@@ -9,6 +11,7 @@ float Canvas::ScaleFactor() const {
     if (mode == CanvasMode::worldSpace) return 1;
     float reference = referenceResolution.y > 0 ? referenceResolution.y : 1080;
     float factor = screenSize.y / reference;
+    if (minimumWidth > 0) factor = std::min(factor, screenSize.x / minimumWidth);
     return factor > 0 ? factor : 1;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The root of an interface. A screen-space canvas scales its layout from the reference
-// resolution, matched on height, so it holds at any landscape size; a world-space canvas
+// resolution, matched on height, so it holds at any landscape size, and never lays out narrower
+// than minimumWidth canvas units (a tall window shrinks it to fit instead); a world-space canvas
 // places its rectangle in the level (texts over objects) at pixelsPerUnit canvas units a metre.
 #include <glm/glm.hpp>
 
@@ -21,6 +22,8 @@ class Canvas : public Component {
 public:
     CanvasMode mode = CanvasMode::screenSpace;
     glm::vec2 referenceResolution{1920, 1080};
+    // The narrowest layout the interface is built for (4:3 of the reference height).
+    float minimumWidth = 1440;
     int sortingOrder = 0;  // higher draws on top and is hit first
     // A canvas inside another one draws with its parent unless it overrides the sorting: then it is
     // a layer of its own at its sortingOrder (a pause menu over an overlay canvas of the scene).
@@ -48,6 +51,7 @@ public:
     static void Fields(FieldList<T>& f) {
         f.Add("mode", &Canvas::mode)
             .Add("referenceResolution", &Canvas::referenceResolution)
+            .Add("minimumWidth", &Canvas::minimumWidth)
             .Add("sortingOrder", &Canvas::sortingOrder)
             .Add("overrideSorting", &Canvas::overrideSorting)
             .Add("pixelsPerUnit", &Canvas::pixelsPerUnit);

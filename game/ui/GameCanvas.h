@@ -77,9 +77,10 @@ public:
     engine::Ref<engine::SceneObject> stuntHint;
     int32_t restartButtonIsShining = 0;
     // A thrown figure lying still this long (game seconds, its torso within restRadius metres
-    // of one spot) without winning makes the restart button pulse: the try has failed.
+    // of one spot) without winning makes the restart button pulse: the try has failed. A landed
+    // figure flops about where it lies, its torso rocking over a metre, for many seconds.
     float restSecondsBeforeCue = 2;
-    float restRadius = 1;
+    float restRadius = 1.5f;
     // A torso this many metres below where the throw began has fallen past the level: the same cue.
     float fallDepthBeforeCue = 25;
     std::vector<MenuItemNotification> notifications;

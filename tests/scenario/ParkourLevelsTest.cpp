@@ -248,7 +248,9 @@ INSTANTIATE_TEST_SUITE_P(
         FlightCase{12, {0.7f}, false, "the crate gate stays shut without the button"},
         FlightCase{13, {1, 0, 0, 0.1}, true, "ramp, rope, zipline"},
         FlightCase{13, {1}, false, "hanging on to the rope"},
-        FlightCase{14, {0.95f, 0, 0, -1, +1, 0.5, 1}, true, "turned flat into the slot"},
+        // Level 14's finish lies deep in the slot under the roof: only a throw of one start-button
+        // hold, turned flat, slides that far (its kept input, LevelReplay.ParkourLevel_14).
+        FlightCase{14, {0.95f, 0, 0, -1, +1, 0.5, 1}, false, "turned flat, it stops short in the slot's mouth"},
         FlightCase{14, {0.95f}, false, "the same flight unturned misses the slot"}),
     [](const auto& info) {
         return "ParkourLevel_" + std::to_string(info.param.level) + "_" + (info.param.wins ? "won" : "lost") +

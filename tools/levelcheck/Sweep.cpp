@@ -102,13 +102,18 @@ bool SweptScene(json& scene, const std::vector<Sweep>& sweeps, size_t index, std
             return false;
         }
         json* at = objects.front();
-        for (size_t k = 0; k < sweep.path.size(); ++k) {
-            const std::string& key = sweep.path[k];
-            bool last = k + 1 == sweep.path.size();
+        bool adding = false;
+        for (const std::string& key : sweep.path) {
+            // A key the object lacks is added with the keys under it, so that a sweep can make a
+            // nested per-scene override ("overrides..EnemyController.maxHealth") the scene has not.
+            if (adding && at->is_null() && !IsIndex(key)) *at = json::object();
             if (at->is_array() && IsIndex(key) && std::stoul(key) < at->size()) {
                 at = &(*at)[std::stoul(key)];
-            } else if (at->is_object() && (at->contains(key) || last)) {
-                if (!at->contains(key)) added.push_back(sweep.text);
+            } else if (at->is_object() && (at->contains(key) || !IsIndex(key))) {
+                if (!adding && !at->contains(key)) {
+                    adding = true;
+                    added.push_back(sweep.text);
+                }
                 at = &(*at)[key];
             } else {
                 error = sweep.text + ": '" + sweep.object + "' has no " + key + " there";

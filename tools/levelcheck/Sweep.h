@@ -26,8 +26,9 @@ bool ParseSweep(const std::string& argument, Sweep& sweep, std::string& error);
 std::string ValueText(const nlohmann::json& value);
 
 // The scene's JSON with each sweep's value number `index` set. False (and `error`) when a sweep
-// names no single object of the scene or a path that its JSON does not have; a missing last key
-// of an object is added (a new per-scene override), and `added` lists those.
+// names no single object of the scene or a path that its JSON cannot have (an index past an array's
+// end, a key into a value); missing keys of an object are added with the keys under them (a new
+// per-scene override), and `added` lists the sweeps that added one.
 bool SweptScene(nlohmann::json& scene, const std::vector<Sweep>& sweeps, size_t index, std::vector<std::string>& added,
                 std::string& error);
 

@@ -264,6 +264,33 @@ TEST_F(LifecycleTest, WorldPoseFollowsFieldsWrittenAnywhereUpTheChain) {
     EXPECT_NEAR(c->transform.Position().y, 3, 1e-5) << "no longer under a";
 }
 
+TEST_F(LifecycleTest, CachedWorldPosesFollowWritesAboveThemInAnyOrder) {
+    SceneObject* a = engine.CreateObject("a");
+    SceneObject* b = engine.CreateObject("b", a);
+    SceneObject* c = engine.CreateObject("c", b);
+    for (SceneObject* o : {a, b, c}) o->transform.SetLocalPosition({1, 0, 0});
+    auto cAt = [&] { return c->transform.TransformPoint({0, 0, 0}); };
+    EXPECT_NEAR(cAt().x, 3, 1e-5);
+    b->transform.SetLocalPosition({2, 0, 0});
+    a->transform.SetLocalPosition({5, 0, 0});
+    EXPECT_NEAR(b->transform.TransformPoint({0, 0, 0}).x, 7, 1e-5) << "b looked up, c not";
+    a->transform.SetLocalPosition({10, 0, 0});
+    EXPECT_NEAR(cAt().x, 13, 1e-5) << "a written above a b looked up and a c not";
+    const uint64_t version = c->transform.WorldVersion();
+    EXPECT_EQ(c->transform.WorldVersion(), version) << "nothing written, the same pose";
+    a->transform.SetLocalAngle(90);
+    EXPECT_NE(c->transform.WorldVersion(), version);
+    EXPECT_NEAR(c->transform.Angle(), 90, 1e-4);
+    EXPECT_NEAR(cAt().x, 10, 1e-5);
+    EXPECT_NEAR(cAt().y, 3, 1e-5);
+    SceneObject* d = engine.CreateObject("d");
+    d->transform.SetLocalPosition({0, 100, 0});
+    c->SetParent(d, false);
+    EXPECT_NEAR(cAt().x, 1, 1e-5) << "its local pose under the new parent";
+    EXPECT_NEAR(cAt().y, 100, 1e-5);
+    EXPECT_NEAR(c->transform.Angle(), 0, 1e-4);
+}
+
 TEST_F(LifecycleTest, ReparentingKeepsTheWorldPose) {
     SceneObject* a = engine.CreateObject("a");
     a->transform.SetLocalPosition({10, 0, 0});

@@ -48,7 +48,10 @@ protected:
         for (auto& b : panel.levelButtons) controls.push_back(&b->sceneObject());
         ExpectApartAndOnScreen(controls);
         float side = panel.levelButtons[0]->sceneObject().GetComponent<RectTransform>()->ScreenBounds().Size().x;
-        EXPECT_GE(side / GetParam().height, 0.14f) << "a level button is a thumb-sized target";
+        // A tall window shrinks the layout to its width: there a button is a tenth of the width.
+        float shortSide = static_cast<float>(std::min(GetParam().width, GetParam().height));
+        float thumb = GetParam().width >= GetParam().height ? 0.14f : 0.1f;
+        EXPECT_GE(side / shortSide, thumb) << "a level button is a thumb-sized target";
     }
     void Progress(const char* prefix, int completed) {
         for (int i = 0; i < completed; ++i) Preferences::SetInt(prefix + std::to_string(i), 2);
@@ -85,7 +88,8 @@ TEST_P(MenuLayoutTest, ControlsStayApartAndTheScreensAreSaved) {
 INSTANTIATE_TEST_SUITE_P(PhoneAspects, MenuLayoutTest,
                          ::testing::Values(Aspect{"16x9", 1280, 720}, Aspect{"19_5x9", 1560, 720},
                                            Aspect{"4x3", 960, 720}, Aspect{"16x9_1080", 1920, 1080},
-                                           Aspect{"4x3_1080", 1440, 1080}),
+                                           Aspect{"4x3_1080", 1440, 1080},
+                                           Aspect{"9x16_portrait", 720, 1280}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

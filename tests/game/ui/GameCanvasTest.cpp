@@ -251,6 +251,25 @@ TEST_F(GameCanvasTest, AFigureFallenFarBelowItsThrowMakesTheRestartButtonPulse) 
     EXPECT_EQ(Hud().restartButtonIsShining, 2);
 }
 
+// A landed figure that keeps flopping in place has failed as one lying still, while one that
+// travels on, however slowly, has not.
+TEST_F(GameCanvasTest, AFigureFloppingInPlaceMakesTheRestartButtonPulse) {
+    Load();
+    Controller().gameState = GameState::main;
+    Transform& torso = PlayerController::instance->stickmanPhysics->GetLimb("spine0")->transform();
+    const glm::vec3 landed = torso.Position();
+    auto move = [&](float seconds, auto offset) {
+        for (float t = 0; t < seconds; t += static_cast<float>(frame)) {
+            torso.SetPosition(landed + offset(t));
+            engine.Frame(frame);
+        }
+    };
+    move(3, [](float t) { return glm::vec3(t, 0, 0); });  // on at a metre a second
+    EXPECT_EQ(Hud().restartButtonIsShining, 0) << "still on its way";
+    move(2.5f, [](float t) { return glm::vec3(3 + 0.6f * (1 - std::cos(6.2832f * t)), 0, 0); });  // rocks 1.2 m
+    EXPECT_EQ(Hud().restartButtonIsShining, 2);
+}
+
 // The pulse must show on screen: it tints the light restart arrow, not the dark disc behind it
 // (a dark sprite tinted toward yellow stays dark).
 class RestartShineLookTest : public HudFixture {

@@ -11,6 +11,7 @@
 #include "game/camera_sound/CameraFollow.h"
 #include "game/combat/EnemyController.h"
 #include "game/core/KillerGC.h"
+#include "game/ui/KeyEventHandler.h"
 #include "game/ui/RandomCoins.h"
 #include "game/ui/SettingsMenu.h"
 
@@ -117,6 +118,38 @@ TEST_P(HudLayoutTest, KillerLevelBadgesAndHintsStayApart) {
     Save("killer_before_start");
 }
 
+// The four shops are laid out for the full reference width: on a window narrower than that
+// they shrink to fit rather than run off its sides.
+TEST_P(HudLayoutTest, EveryShopFitsTheScreen) {
+    Load();
+    glm::vec2 screen(GetParam().width, GetParam().height);
+    using Open = void (GameCanvas::*)(bool);
+    const std::pair<Open, Component*> shops[] = {{&GameCanvas::OpenStuntsMenu, Hud().stuntsPurchaser.get()},
+                                                 {&GameCanvas::OpenWeaponMenu, Hud().weaponMenu.get()},
+                                                 {&GameCanvas::OpenOutfitMenu, Hud().outfitMenu.get()},
+                                                 {&GameCanvas::OpenSkillsMenu, Hud().skillsMenu.get()}};
+    for (auto [open, shop] : shops) {
+        ASSERT_TRUE(shop);
+        (Hud().*open)(true);
+        Run(0.3);
+        SceneObject& root = shop->sceneObject();
+        std::vector<SceneObject*> parts;
+        for (auto& child : root.Children()) {
+            parts.push_back(child.get());
+            for (auto& grandchild : child->Children()) parts.push_back(grandchild.get());
+        }
+        for (SceneObject* part : parts) {
+            auto* rect = part->GetComponent<RectTransform>();
+            if (part->name == "Dim" || !part->ActiveInHierarchy() || !rect) continue;
+            Rect r = rect->ScreenBounds();
+            EXPECT_TRUE(r.min.x >= -1 && r.min.y >= -1 && r.max.x <= screen.x + 1 && r.max.y <= screen.y + 1)
+                << root.name << "/" << part->name << " runs off the screen";
+        }
+        KeyEventHandler::instance()->FireCloseEvent();
+        Run(0.5);
+    }
+}
+
 // Thrown at an enemy, the figure flies about three metres above its ground: with the camera
 // settled on it there, the enemy's feet stay above the thumb controls at the bottom.
 TEST_P(HudLayoutTest, EnemiesStayAboveTheBottomControlsInFlight) {
@@ -165,7 +198,8 @@ TEST_F(HudLabelsTest, LabelsFitTheirRectanglesAndRoundButtons) {
 INSTANTIATE_TEST_SUITE_P(PhoneAspects, HudLayoutTest,
                          ::testing::Values(Aspect{"16x9", 1280, 720}, Aspect{"19_5x9", 1560, 720},
                                            Aspect{"4x3", 960, 720}, Aspect{"16x9_1080", 1920, 1080},
-                                           Aspect{"4x3_1080", 1440, 1080}),
+                                           Aspect{"4x3_1080", 1440, 1080},
+                                           Aspect{"9x16_portrait", 720, 1280}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
