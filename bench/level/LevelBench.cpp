@@ -147,6 +147,18 @@ public:
         engine.LoadScene("ParkourLevel_0");
         return Frame();
     }
+    // Presses the HUD's start button with that charge. False, with a line that says so, when the
+    // level came up without its HUD or player (content newer than this binary, a broken template).
+    bool PressStart(float charge) const {
+        if (!GameCanvas::instance || !PlayerController::instance || !StickmanLaunchPad::instance ||
+            !GameController::instance) {
+            std::fprintf(stderr, "level_bench_error: ParkourLevel_0 loaded without its GameCanvas, player, launch "
+                                 "pad or game controller (a template failed to load: content newer than this binary?)\n");
+            return false;
+        }
+        GameCanvas::instance->GetStartButtonPress(charge);
+        return true;
+    }
     // The processor time and context switches of the last frame.
     PlayFrame Last(double wallMs) const { return {wallMs, lastCpuMs, lastSwitches}; }
     SARSystem::SARActor& Ragdoll() const { return *PlayerController::instance->stickmanPhysics; }
@@ -297,11 +309,11 @@ int main(int argc, char** argv) {
     engine.buildList = engine::SceneBuilder::ReadBuildList();
     engine.SetSceneFactory(engine::SceneBuilder::BuildScene);
     Level level(engine, *physics);
-    auto finish = [&] {
+    auto finish = [&](int status = 0) {
         GameEvents::UnregisterAllEvents();
         std::error_code error;
         std::filesystem::remove_all(prefs, error);
-        return 0;
+        return status;
     };
     if (firstFramesOnly > 0) {
         PrintFirstFrames(level, firstFramesOnly);
@@ -314,11 +326,11 @@ int main(int argc, char** argv) {
     Sample flight;
     double loadMs = level.Load();
     for (int i = 0; i < 60; ++i) play.push_back(level.Last(level.Frame()));
-    GameCanvas::instance->GetStartButtonPress(1);
+    if (!level.PressStart(1)) return finish(1);
     for (int i = 0; i < 60 * 30 && !level.Won(); ++i) play.push_back(level.Last(level.FlightFrame(flight)));
     if (!level.Won()) {
         std::printf("level_won: 0\n");
-        return 1;
+        return finish(1);
     }
     for (int i = 0; i < 240; ++i) play.push_back(level.Last(level.Frame()));
     std::printf("level_won: 1\n");
@@ -329,13 +341,13 @@ int main(int argc, char** argv) {
     for (int plays = 1; plays < 20 && flight.frames < 600; ++plays) {
         level.Load();
         for (int i = 0; i < 60; ++i) level.Frame();
-        GameCanvas::instance->GetStartButtonPress(1);
+        if (!level.PressStart(1)) return finish(1);
         for (int i = 0; i < 60 * 30 && !level.Won(); ++i) level.FlightFrame(flight);
     }
     // A throw without charge falls short: the figure lies on the ground, still simulated.
     level.Load();
     for (int i = 0; i < 60; ++i) level.Frame();
-    GameCanvas::instance->GetStartButtonPress(0);
+    if (!level.PressStart(0)) return finish(1);
     for (int i = 0; i < 60 * 30 && !(level.Launched() && level.Ragdoll().isGrounded); ++i) level.Frame();
     for (int i = 0; i < 300; ++i) level.Frame();
     Sample ground;

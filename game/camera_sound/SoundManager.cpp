@@ -92,5 +92,10 @@ const std::vector<std::shared_ptr<engine::AudioClip>>& SoundManager::screamSound
     return Bank(_screamSounds, "Sounds/screams");
 }
 
+void SoundManager::LoadBanks() {
+    impactSounds();
+    screamSounds();
+}
+
 int SoundManager::currentImpactSoundID() { return NextIndex(_currentImpactSoundID, impactSounds().size()); }
 int SoundManager::currentScreamSoundID() { return NextIndex(_currentScreamSoundID, screamSounds().size()); }

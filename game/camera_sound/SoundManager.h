@@ -31,6 +31,8 @@ public:
 
     static const std::vector<std::shared_ptr<engine::AudioClip>>& impactSounds();
     static const std::vector<std::shared_ptr<engine::AudioClip>>& screamSounds();
+    // Reads both banks now, so that a ragdoll's first hit in play finds them in memory.
+    static void LoadBanks();
     // Each read returns the next index into its bank and advances the rotation.
     static int currentImpactSoundID();
     static int currentScreamSoundID();

@@ -39,6 +39,7 @@ IWeapon* WeaponOf(const engine::Collision& collision) {
 void EnemySARActor::OnStart() {
     for (auto& limb : limbs)
         if (limb && limb->rb()) limb->rb()->maxAngularVelocity = 12.5f;
+    deathJoints.reserve(limbs.size());  // a death in play allocates nothing
 }
 
 void EnemySARActor::accelerateBody(bool value) {
@@ -218,7 +219,8 @@ void EnemySARActor::Bleed(const engine::Collision& collision, float percent) {
 }
 
 void EnemySARActor::AffectLimbsOnDeath(bool dismember) {
-    std::vector<engine::HingeJoint*> joints;
+    std::vector<engine::HingeJoint*>& joints = deathJoints;
+    joints.clear();
     for (auto& limb : limbs) {
         if (!Moveable(limb) || !limb->hj()) continue;
         limb->hj()->spring.spring = 0;

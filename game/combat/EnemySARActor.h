@@ -93,6 +93,8 @@ private:
     void Bleed(const engine::Collision& collision, float percent);
     void GrabScan();
     void TryGrab(GrabLimb& hand);
+
+    std::vector<engine::HingeJoint*> deathJoints;  // AffectLimbsOnDeath's picks, kept storage
 };
 
 template <class T>

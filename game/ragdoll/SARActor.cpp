@@ -41,6 +41,8 @@ void PlayFromBank(const std::vector<std::shared_ptr<engine::AudioClip>>& bank, i
 void SARActor::OnCreate() {
     // The figure's own limbs never collide with each other, only with the world and others.
     engine::Physics::IgnoreCollisionsWithin(sceneObject());
+    // Made with the level: its hits' sound banks are read now rather than in the first hit's frame.
+    if (useAdvancedImpactSimulations) SoundManager::LoadBanks();
     // Snapshot the authored pose when the scene gives none: level reset returns to it.
     if (limbsStartInfo.size() < limbs.size()) {
         limbsStartInfo.clear();

@@ -30,16 +30,24 @@ float SARLimb::TargetAngle() const {
     return angle < 0 ? angle + 360 : angle;
 }
 
-float SARLimb::currentRotationOffset() const {
-    if (!switchOffsetSign || TargetAngle() <= switchOffsetLimit) return startRotationOffset;
+float SARLimb::RotationOffsetAt(float targetAngle) const {
+    if (!switchOffsetSign || targetAngle <= switchOffsetLimit) return startRotationOffset;
     return startRotationOffset - switchOffsetSignModificator * 360.0f;
 }
 
 void SARLimb::PrefetchTargets() const {
     // Handles only: asking whether their targets live would wait for those loads.
-    _hj.Prefetch();
-    _targetLimb.Prefetch();
-    target.Prefetch();
+    if (!passMemory[0] || !passMemory[2]) {
+        _hj.Prefetch();
+        _targetLimb.Prefetch();
+        target.Prefetch();
+        return;
+    }
+    _hj.PrefetchLife();
+    _targetLimb.PrefetchLife();
+    target.PrefetchLife();
+    for (const void* at : passMemory)
+        if (at) engine::Prefetch(at, static_cast<const char*>(at) + sizeof(glm::quat));
 }
 
 void SARLimb::ApplyTargetStiffness() {
@@ -48,13 +56,17 @@ void SARLimb::ApplyTargetStiffness() {
     if (!joint) return;
     joint->spring.spring = bone->springForce;
     joint->spring.damper = bone->damping;
+    passMemory[1] = &bone->springForce;
 }
 
 void SARLimb::StepJointSimulation() {
     engine::HingeJoint* joint = hj();
     if (!joint || !target) return;
     engine::JointSpring spring = joint->spring;
-    spring.targetPosition = TargetAngle() - 90 + currentRotationOffset();
+    passMemory[0] = &joint->spring;
+    passMemory[2] = &target->transform.localRotation();
+    float angle = TargetAngle();  // an arc tangent: read once
+    spring.targetPosition = angle - 90 + RotationOffsetAt(angle);
     joint->spring = spring;
 }
 

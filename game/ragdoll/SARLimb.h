@@ -56,7 +56,7 @@ public:
     engine::HingeJoint* hj();
     SARTargetLimb* targetLimb();
     // Degrees added to the spring target; takes the bone past 0°/360° without a jump.
-    float currentRotationOffset() const;
+    float currentRotationOffset() const { return RotationOffsetAt(TargetAngle()); }
 
     // Starts loading what ApplyTargetStiffness and StepJointSimulation read beyond this limb: its
     // hinge, its bone and the bone's stiffness (see engine/core/Prefetch.h).
@@ -75,8 +75,15 @@ public:
     void OnCollisionEnd(const engine::Collision& collision) override;
 
 private:
+    // Where the last limb pass read and wrote beyond this limb: its hinge's spring, its bone's
+    // stiffness, its bone's rotation. Next frame's pass asks for these lines by address instead
+    // of the three whole objects (an address gone stale only wastes the hint).
+    const void* passMemory[3] = {};
+
     // The target bone's local angle about z, in [0, 360).
     float TargetAngle() const;
+    // currentRotationOffset for the bone at that angle.
+    float RotationOffsetAt(float targetAngle) const;
     bool IsGround(int layer) const;
 };
 
