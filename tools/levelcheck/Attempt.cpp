@@ -34,6 +34,7 @@ using Type = engine::InputEvent::Type;
 
 // The seed the game executable uses unless told otherwise.
 constexpr unsigned gameSeed = 12345;
+constexpr float patientRestRadius = 1;  // metres; the HUD cues a failed try at 1.5
 
 std::string JsonString(const std::string& text) {
     std::string out = "\"";
@@ -70,6 +71,9 @@ public:
         int index = it == engine->buildList.end() ? -1 : static_cast<int>(it - engine->buildList.begin());
         if (auto scene = engine::SceneBuilder::BuildScene(profile.scene, index)) engine->InstallScene(std::move(scene));
         SoundManager::instance();
+        // The search ends a throw later than the HUD cues a failed try: a figure still rocking within
+        // a metre and a half can tip onto an enemy, and a patient player waits for it.
+        if (GameCanvas::instance) GameCanvas::instance->restRadius = patientRestRadius;
     }
     // No quit: the game's singletons would stay shut down for the sessions after this one.
     ~Session() {
