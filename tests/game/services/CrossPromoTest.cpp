@@ -153,10 +153,9 @@ TEST_F(CrossPromo, OnAFirstRunThePromotionWaitsForTheConsentFormToBeAnswered) {
     ServeDocuments(SampleApp(CrossPromoType::interstitial, CrossPromoOrientation::horizontal));
     Load("main_menu");
     ASSERT_TRUE(Network().ConsentFormShown());
-    ASSERT_GT(FramesUntil([&] { return server.Requests("promo/pictures/still.png") == 1; }), 0);
-    // Time for the picture to arrive (at least 0.3 s of wall time): without the form it would be up.
-    int waited = 0;
-    FramesUntil([&] { return Shown(Canvas().horizontalInterstitialTarget) || ++waited > 150; });
+    // Both pictures in: without the form the notification would open now.
+    ASSERT_GT(FramesUntil([&] { return Manager().targetAppInterstitialSprite != nullptr; }), 0);
+    Run(0.5);
     EXPECT_FALSE(Shown(Canvas().horizontalInterstitialTarget));
     AnswerConsent(false);
     ASSERT_GT(FramesUntil([&] { return Shown(Canvas().horizontalInterstitialTarget); }), 0);
