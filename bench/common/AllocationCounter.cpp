@@ -66,6 +66,8 @@ void bench::TraceAllocations(bool on) {
         void* frame[1];
         backtrace(frame, 1);
     }
+    static const char mark[] = "allocation trace armed\n";
+    if (on && write(STDERR_FILENO, mark, sizeof mark - 1) < 0) return;
     traceArmed.store(on, std::memory_order_relaxed);
 }
 

@@ -19,6 +19,7 @@
 // Collision (world-space systems only): a particle that meets a solid collider of the static world
 // on those layers on its flight lands there, resting on the surface for the rest of its life.
 // Its flight is traced once, when it is emitted; the traces only read the world.
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <string_view>
@@ -208,6 +209,8 @@ public:
     void Clear() { particles.clear(); }
     // Emits that many particles now, clipped to the room left under maxParticles.
     void Emit(int count);
+    // Room for maxParticles from now on (a system that is played again and again).
+    void ReserveParticles() { particles.reserve(static_cast<size_t>(std::max(main.maxParticles, 0))); }
 
     bool IsEmitting() const { return emitting; }
     // Emitting, or particles still alive.
