@@ -9,5 +9,8 @@ namespace bench {
 
 uint64_t AllocationCount();
 uint64_t ThisThreadAllocationCount();
+// With BENCH_ALLOCATION_TRACE in the environment, every allocation between TraceAllocations(true)
+// and TraceAllocations(false) prints its call stack on stderr; without it, these do nothing.
+void TraceAllocations(bool on);
 
 }  // namespace bench

@@ -52,12 +52,14 @@ void SetLayer(engine::SceneObject& object, int layer) {
 Phase Measure(engine::Engine& engine, engine::PhysicsWorld& physics) {
     const auto before = physics.Stats();
     uint64_t allocations = bench::AllocationCount();
+    bench::TraceAllocations(true);
     double total = 0;
     for (int i = 0; i < measuredFrames; ++i) {
         auto start = Clock::now();
         engine.Frame(dt);
         total += std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     }
+    bench::TraceAllocations(false);
     Phase p;
     p.allocationsPerFrame = static_cast<double>(bench::AllocationCount() - allocations) / measuredFrames;
     p.frameMs = total / measuredFrames;

@@ -27,9 +27,6 @@ Engine::Engine() : activeScene(std::make_unique<Scene>()), persistentScene(std::
     current = this;
     run = ++enginesMade;
     persistentScene->name = "DontDestroyOnLoad";
-    // Room for the objects a busy level has waiting to go (a bullet every moment, bursts that
-    // end), so that play does not grow the list to each new peak.
-    pendingDestroys.reserve(256);
 }
 
 Engine::~Engine() {
@@ -170,12 +167,29 @@ constexpr uint8_t hookOfList[] = {hook::update, hook::lateUpdate, hook::fixedUpd
 }  // namespace
 
 void Engine::Register(Component& component) {
+    ReserveForComponents();
     component.registryIndex = components.size();
     components.push_back(&component);
     for (int list = updateList; list < startList; ++list)
         if (component.hooks & hookOfList[list]) AddToList(static_cast<HookList>(list), component);
     AddToList(startList, component);
     MarkStartable(component);
+}
+
+// Every list of the frame holds at most about one entry per component (its hooks, a routine
+// and its record, a destroy waiting, a root object): they keep room for twice the components
+// registered (records for as many as there are), taken as components come (a level's load), so
+// that a moment of play where many act at once (a crowd of enemies dying, bursts and sounds)
+// grows none of them. A new scene's root list takes that room with its first component.
+void Engine::ReserveForComponents() {
+    if (components.size() >= reservedForComponents) {
+        reservedForComponents = std::max<size_t>(256, 2 * components.size());
+        components.reserve(reservedForComponents);
+        for (auto& list : hookLists) list.reserve(reservedForComponents);
+        pendingDestroys.reserve(reservedForComponents);
+        scheduler.Reserve(reservedForComponents / 2);
+    }
+    if (activeScene->roots.capacity() < reservedForComponents) activeScene->roots.reserve(reservedForComponents);
 }
 
 void Engine::AddToList(HookList list, Component& component) {
@@ -244,6 +258,7 @@ void Engine::Destroy(Component* component, float delay) {
 void Engine::ProcessDestroys() {
     // Destroy hooks may destroy more: repeat until nothing due is left.
     std::vector<PendingDestroy> due = spareDestroyLists.Take();
+    due.reserve(pendingDestroys.capacity());  // grows only after the registry grew
     for (int round = 0; round < 16; ++round) {
         due.clear();
         std::erase_if(pendingDestroys, [&](PendingDestroy& p) {

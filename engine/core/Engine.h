@@ -131,6 +131,7 @@ private:
     void DestroyNow(Component& component);
     void Teardown(SceneObject& object);
     void Unregister(Component& component);
+    void ReserveForComponents();
     void CompactComponents();
     void ProcessDestroys();
     // Registers every component of the trees, then creates and enables the active ones.
@@ -149,6 +150,7 @@ private:
     // (created, active and enabled), in the order they became so: the start pass walks only these.
     std::vector<Component*> hookLists[hookListCount];
     bool needsCompaction = false;
+    size_t reservedForComponents = 0;
     std::vector<std::unique_ptr<EngineSystem>> systems;
 
     struct PendingDestroy {

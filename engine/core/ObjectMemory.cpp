@@ -34,6 +34,7 @@ struct FreeBlock {
 struct Pools {
     std::mutex mutex;
     std::array<FreeBlock*, classCount> free{};
+    std::array<size_t, classCount> freeCount{};
     std::vector<void*> slabs;  // kept reachable, for leak checkers
     uint64_t heapAllocations = 0;
 };
@@ -61,7 +62,16 @@ void Push(Pools& pools, size_t cls, void* block) {
     auto* b = static_cast<FreeBlock*>(block);
     b->next = pools.free[cls];
     pools.free[cls] = b;
+    pools.freeCount[cls]++;
     ENGINE_POISON(block, BlockSize(cls));
+}
+
+void AddSlab(Pools& pools, size_t cls) {
+    size_t blocks = BlocksPerSlab(cls), blockSize = BlockSize(cls);
+    auto* slab = static_cast<char*>(::operator new(blockSize * blocks));
+    pools.slabs.push_back(slab);
+    pools.heapAllocations++;
+    for (size_t i = blocks; i-- > 0;) Push(pools, cls, slab + i * blockSize);
 }
 
 }  // namespace
@@ -73,17 +83,20 @@ void* ObjectMemory::Allocate(size_t size) {
     size_t cls = ClassOf(size);
     size_t blockSize = BlockSize(cls);
     std::lock_guard lock(pools.mutex);
-    if (!pools.free[cls]) {
-        size_t blocks = BlocksPerSlab(cls);
-        auto* slab = static_cast<char*>(::operator new(blockSize * blocks));
-        pools.slabs.push_back(slab);
-        pools.heapAllocations++;
-        for (size_t i = blocks; i-- > 0;) Push(pools, cls, slab + i * blockSize);
-    }
+    if (!pools.free[cls]) AddSlab(pools, cls);
     FreeBlock* block = pools.free[cls];
     ENGINE_UNPOISON(block, blockSize);
     pools.free[cls] = block->next;
+    pools.freeCount[cls]--;
     return block;
+}
+
+void ObjectMemory::Reserve(size_t size, size_t count) {
+    if (size == 0 || size > largest) return;
+    Pools& pools = State();
+    size_t cls = ClassOf(size);
+    std::lock_guard lock(pools.mutex);
+    while (pools.freeCount[cls] < count) AddSlab(pools, cls);
 }
 
 void ObjectMemory::Release(void* block, size_t size) noexcept {

@@ -13,6 +13,9 @@ class ObjectMemory {
 public:
     static void* Allocate(size_t size);
     static void Release(void* block, size_t size) noexcept;
+    // At least that many free blocks for objects of that size, taken from the heap now (at a
+    // load) rather than when play first needs them all at once.
+    static void Reserve(size_t size, size_t count);
     // Blocks taken from the heap so far (a steady state takes none).
     static uint64_t HeapAllocations();
 };

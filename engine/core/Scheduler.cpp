@@ -29,6 +29,11 @@ Scheduler::~Scheduler() {
         if (state->handle) state->handle.destroy();
 }
 
+void Scheduler::Reserve(size_t count) {
+    if (count > states.size()) ObjectMemory::Reserve(sizeof(State), count - states.size());
+    states.reserve(count);
+}
+
 RoutineHandle Scheduler::Start(Component* owner, Routine routine) {
     if (!owner || !owner->sceneObject().ActiveInHierarchy()) {
         Log::Warning("A routine can not be started on an inactive object");

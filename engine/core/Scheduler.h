@@ -22,6 +22,8 @@ public:
     void StopAll(const Component* owner);
     bool IsRunning(uint64_t id) const;
     size_t Count() const;
+    // Room for that many routines at once: the list, and their records in the object memory.
+    void Reserve(size_t count);
 
     // While paused, routines of objects that do not run while paused stand still.
     void SetPaused(bool paused) { this->paused = paused; }

@@ -19,8 +19,8 @@ float Evaluate(Ease ease, float t);
 
 class ColorTweens : public EngineSystem {
 public:
-    // Room for the tweens of a busy moment (every limb of a few figures flashing) from the start.
-    ColorTweens() { tweens.reserve(64); }
+    // Room for the tweens of a busy moment (every limb of a crowd of figures flashing) from the start.
+    ColorTweens() { tweens.reserve(1024); }
     void LateAdvance(float dt) override;
 
     // The renderer shows `from` at once and `to` after `duration` seconds.

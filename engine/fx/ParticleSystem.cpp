@@ -6,6 +6,7 @@
 #include <random>
 
 #include "engine/fx/ParticleSystems.h"
+#include "engine/physics/StaticSurfaces.h"
 #include "engine/render/RenderSystem.h"
 
 namespace engine {
@@ -13,6 +14,12 @@ namespace {
 
 constexpr glm::vec2 kGravity{0, -9.81f};
 constexpr float kDegrees = 3.14159265f / 180;
+// A flight is traced as chords of its parabola that stray at most this far from it (metres).
+constexpr float kTraceTolerance = 0.01f;
+constexpr int kMaxChords = 16;
+// How far outside a surface a trace starts when the emitter sits in it (a contact point lies
+// a hair inside both bodies).
+constexpr float kSkin = 0.002f;
 
 glm::vec2 Rotate(glm::vec2 v, float degrees) {
     float c = std::cos(degrees * kDegrees), s = std::sin(degrees * kDegrees);
@@ -78,7 +85,49 @@ void ParticleSystem::Emit(int count) {
     size_t needed = particles.size() + static_cast<size_t>(count);
     if (needed > particles.capacity())
         particles.reserve(std::max(needed, std::min(std::bit_ceil(needed), static_cast<size_t>(main.maxParticles))));
+    size_t first = particles.size();
     for (int i = 0; i < count; ++i) particles.push_back(Spawn());
+    if (collision.enabled && main.simulationSpace == SimulationSpace::world && count > 0) TraceLandings(first);
+}
+
+void ParticleSystem::TraceLandings(size_t first) {
+    glm::vec2 gravity = Gravity();
+    glm::vec2 origin = glm::vec2(transform().Position());
+    // Every flight of this emission stays within reach of the emitter.
+    float longest = std::max(main.startLifetime.min, main.startLifetime.max);
+    float fastest = std::max(std::abs(main.startSpeed.min), std::abs(main.startSpeed.max));
+    float reach = shape.radius + fastest * longest + 0.5f * glm::length(gravity) * longest * longest;
+    StaticSurfaces surfaces;
+    surfaces.Gather(origin - glm::vec2(reach), origin + glm::vec2(reach), collision.collidesWith);
+    if (surfaces.Empty()) return;
+    glm::vec2 start = surfaces.Outside(origin, kSkin);
+    int chords = std::clamp(
+        static_cast<int>(std::ceil(std::sqrt(glm::length(gravity) * longest * longest / (8 * kTraceTolerance)))), 1,
+        kMaxChords);
+    for (size_t i = first; i < particles.size(); ++i) {
+        Particle& p = particles[i];
+        // From the emitter to where the particle appears (it may appear inside a surface), then
+        // along its flight.
+        std::optional<SurfaceHit> hit = surfaces.Cast(start, p.position);
+        float from = 0, to = 0;
+        glm::vec2 a = p.position;
+        for (int k = 1; !hit && k <= chords; ++k) {
+            from = to;
+            to = p.lifetime * static_cast<float>(k) / static_cast<float>(chords);
+            glm::vec2 b = p.position + p.velocity * to + 0.5f * gravity * to * to;
+            hit = surfaces.Cast(a, b);
+            a = b;
+        }
+        if (!hit) continue;
+        p.landingAge = from + (to - from) * hit->fraction;
+        // Resting on the surface, not half in it.
+        float radius = 0.5f * p.size * SizeFactor(p.landingAge / p.lifetime);
+        p.landingPoint = hit->point + hit->normal * radius;
+        if (p.Landed()) {  // it appears in a surface: on it from the first frame drawn
+            p.position = p.landingPoint;
+            p.velocity = glm::vec2(0);
+        }
+    }
 }
 
 void ParticleSystem::Advance(float dt) {
@@ -121,9 +170,19 @@ void ParticleSystem::RunBursts() {
     }
 }
 
-void ParticleSystem::AdvanceParticles(float dt) {
+glm::vec2 ParticleSystem::Gravity() const {
     glm::vec2 gravity = kGravity * main.gravityModifier;
     if (main.simulationSpace == SimulationSpace::local) gravity = Rotate(gravity, -transform().Angle());
+    return gravity;
+}
+
+float ParticleSystem::SizeFactor(float life) const {
+    return sizeOverLifetime.enabled ? sizeOverLifetime.size.Evaluate(life) : 1;
+}
+
+// Exact for constant gravity whatever the frame times, so a flight goes where it was traced.
+void ParticleSystem::AdvanceParticles(float dt) {
+    glm::vec2 gravity = Gravity();
     for (size_t i = 0; i < particles.size();) {
         Particle& p = particles[i];
         p.age += dt;
@@ -132,8 +191,13 @@ void ParticleSystem::AdvanceParticles(float dt) {
             particles.pop_back();
             continue;
         }
-        p.velocity += gravity * dt;
-        p.position += p.velocity * dt;
+        if (p.Landed()) {
+            p.position = p.landingPoint;
+            p.velocity = glm::vec2(0);
+        } else {
+            p.position += p.velocity * dt + 0.5f * gravity * dt * dt;
+            p.velocity += gravity * dt;
+        }
         ++i;
     }
 }
@@ -179,7 +243,7 @@ void ParticleSystem::Draw(RenderSystem& render) const {
     float z = transform().Position().z;
     for (const Particle& p : particles) {
         float life = p.age / p.lifetime;
-        float size = p.size * (sizeOverLifetime.enabled ? sizeOverLifetime.size.Evaluate(life) : 1);
+        float size = p.size * SizeFactor(life);
         glm::vec2 half = glm::vec2(size, size * aspect) * 0.5f;
         glm::vec2 right = Rotate({half.x, 0}, p.rotation), up = Rotate({0, half.y}, p.rotation);
         glm::vec2 center = WorldPosition(p);

@@ -13,8 +13,13 @@
 //    "emission": {"rateOverTime": 0, "bursts": [{"time": 0, "minCount": 10, "maxCount": 20}]},
 //    "shape": {"shape": "cone", "angle": 30, "radius": 0.1},
 //    "colorOverLifetime": {"enabled": true, "color": {"alphas": [[0, 1], [1, 0]]}},
-//    "sizeOverLifetime": {"enabled": true, "size": [[0, 0.5], [1, 1.5]]}}
+//    "sizeOverLifetime": {"enabled": true, "size": [[0, 0.5], [1, 1.5]]},
+//    "collision": {"enabled": true, "collidesWith": ["Ground"]}}
 // A number or [min, max] for the start values (each particle draws between the two).
+// Collision (world-space systems only): a particle that meets a solid collider of the static world
+// on those layers on its flight lands there, resting on the surface for the rest of its life.
+// Its flight is traced once, when it is emitted; the traces only read the world.
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <string_view>
@@ -28,6 +33,7 @@
 #include "engine/core/Color.h"
 #include "engine/core/ObjectMemory.h"
 #include "engine/core/Registry.h"
+#include "engine/physics/LayerMask.h"
 #include "engine/render/Sprite.h"
 
 namespace engine {
@@ -162,6 +168,16 @@ public:
         }
     };
 
+    struct CollisionModule {
+        bool enabled = false;
+        LayerMask collidesWith;
+
+        template <class T>
+        static void Fields(FieldList<T>& f) {
+            f.Add("enabled", &CollisionModule::enabled).Add("collidesWith", &CollisionModule::collidesWith);
+        }
+    };
+
     struct Particle {
         glm::vec2 position{0};  // in the simulation space
         glm::vec2 velocity{0};
@@ -170,6 +186,11 @@ public:
         Color color;
         float lifetime = 1;
         float age = 0;
+        float landingAge = kNever;  // from then on it rests at landingPoint
+        glm::vec2 landingPoint{0};
+
+        static constexpr float kNever = 1e30f;
+        bool Landed() const { return age >= landingAge; }
     };
 
     MainModule main;
@@ -177,6 +198,7 @@ public:
     ShapeModule shape;
     ColorOverLifetimeModule colorOverLifetime;
     SizeOverLifetimeModule sizeOverLifetime;
+    CollisionModule collision;
     std::shared_ptr<Sprite> sprite;
     int sortingOrder = 0;
 
@@ -187,6 +209,8 @@ public:
     void Clear() { particles.clear(); }
     // Emits that many particles now, clipped to the room left under maxParticles.
     void Emit(int count);
+    // Room for maxParticles from now on (a system that is played again and again).
+    void ReserveParticles() { particles.reserve(static_cast<size_t>(std::max(main.maxParticles, 0))); }
 
     bool IsEmitting() const { return emitting; }
     // Emitting, or particles still alive.
@@ -210,7 +234,7 @@ public:
     static void Fields(FieldList<T>& f) {
         f.Add("main", &ParticleSystem::main).Add("emission", &ParticleSystem::emission);
         f.Add("shape", &ParticleSystem::shape).Add("colorOverLifetime", &ParticleSystem::colorOverLifetime);
-        f.Add("sizeOverLifetime", &ParticleSystem::sizeOverLifetime);
+        f.Add("sizeOverLifetime", &ParticleSystem::sizeOverLifetime).Add("collision", &ParticleSystem::collision);
         f.Add("sprite", &ParticleSystem::sprite).Add("sortingOrder", &ParticleSystem::sortingOrder);
     }
 
@@ -219,6 +243,10 @@ private:
     void RunBursts();
     void AdvanceParticles(float dt);
     Particle Spawn() const;
+    glm::vec2 Gravity() const;
+    float SizeFactor(float life) const;
+    // Where and when each new particle (from `first` on) lands on the static world, if it does.
+    void TraceLandings(size_t first);
 
     // From the object memory: a burst's system lives a second or two, and the next one reuses
     // these lists' memory instead of the heap's.

@@ -46,6 +46,76 @@ glm::vec2 ParticleManager::BurstCounts(const EmissionParticleSettings& s) {
     return {low, high};
 }
 
+ParticleManager::Pool& ParticleManager::PoolOf(const std::string& path) {
+    for (Pool& pool : pools)
+        if (pool.path == path) return pool;
+    Pool& pool = pools.emplace_back();
+    pool.path = path;
+    return pool;
+}
+
+// Room for every burst that can be alive at once: blood, one per throttle delay over a burst's
+// duration; dust as many (foot steps and landings of a few figures).
+void ParticleManager::OnStart() {
+    for (const std::string* path : {&kBloodPath, &kDustPath}) {
+        Pool& pool = PoolOf(*path);
+        while (pool.bursts.size() < 10 && Grow(pool)) {
+        }
+        for (Burst& burst : pool.bursts)
+            if (!burst.playing) burst.system->sceneObject().SetActive(false);
+    }
+}
+
+void ParticleManager::OnUpdate() {
+    double now = engine::Time::GameTime();
+    for (Pool& pool : pools)
+        for (Burst& burst : pool.bursts)
+            if (burst.playing && now >= burst.putAwayAt - 1e-6) {
+                burst.playing = false;
+                if (burst.system) burst.system->sceneObject().SetActive(false);
+            }
+}
+
+bool ParticleManager::Grow(Pool& pool) {
+    engine::SceneObject* object = engine::SceneBuilder::Instantiate({pool.path}, &sceneObject());
+    engine::ParticleSystem* system = object ? object->GetComponent<engine::ParticleSystem>() : nullptr;
+    if (!system) {
+        engine::Log::Error("Particle template '" + pool.path + "' is missing or has no particle system: no burst");
+        if (object) engine::Destroy(object);
+        return false;
+    }
+    if (!pool.loaded) {
+        pool.loaded = true;
+        pool.main = system->main;
+        pool.main.stopAction = engine::StopAction::none;  // put away by the manager, not destroyed
+        pool.emission = system->emission;
+    }
+    system->main.stopAction = engine::StopAction::none;
+    system->ReserveParticles();
+    pool.bursts.push_back(Burst{system, 0, false});
+    return true;
+}
+
+ParticleManager::Burst* ParticleManager::Take(Pool& pool) {
+    Burst* free = nullptr;
+    for (Burst& burst : pool.bursts)
+        if (!burst.playing && burst.system) {
+            free = &burst;
+            break;
+        }
+    if (!free) {
+        std::erase_if(pool.bursts, [](const Burst& b) { return !b.system; });
+        if (!Grow(pool)) return nullptr;
+        free = &pool.bursts.back();
+    }
+    engine::ParticleSystem& system = *free->system;
+    system.sceneObject().SetActive(false);
+    system.main = pool.main;
+    system.emission = pool.emission;
+    system.Clear();
+    return free;
+}
+
 void ParticleManager::CreateParticle(const std::string& path, glm::vec3 position, glm::quat rotation,
                                      EmissionParticleSettings settings) {
     bool blood = path == kBloodPath;
@@ -55,13 +125,11 @@ void ParticleManager::CreateParticle(const std::string& path, glm::vec3 position
         lastBloodParticleTime = now;
         if (engine::Preferences::GetInt("useBlood", 1) != 1) return;
     }
-    engine::SceneObject* object = engine::SceneBuilder::Instantiate({path}, nullptr, position);
-    engine::ParticleSystem* system = object ? object->GetComponent<engine::ParticleSystem>() : nullptr;
-    if (!system) {
-        engine::Log::Error("Particle template '" + path + "' is missing or has no particle system: no burst");
-        if (object) engine::Destroy(object);
-        return;
-    }
+    Burst* burst = Take(PoolOf(path));
+    if (!burst) return;
+    engine::ParticleSystem* system = burst->system.get();
+    engine::SceneObject* object = &system->sceneObject();
+    object->transform.SetPosition(position);
     object->transform.SetRotation(rotation);
     glm::vec2 counts = BurstCounts(settings);
     if (blood) {
@@ -76,5 +144,7 @@ void ParticleManager::CreateParticle(const std::string& path, glm::vec3 position
     } else {
         SetSingleBurst(*system, counts.x, counts.y);
     }
-    engine::Destroy(object, system->main.duration);
+    object->SetActive(true);  // plays from the start
+    burst->playing = true;
+    burst->putAwayAt = engine::Time::GameTime() + system->main.duration;
 }

@@ -43,6 +43,7 @@ void SARActor::OnCreate() {
     engine::Physics::IgnoreCollisionsWithin(sceneObject());
     // Made with the level: its hits' sound banks are read now rather than in the first hit's frame.
     if (useAdvancedImpactSimulations) SoundManager::LoadBanks();
+    ParticleManager::instance();  // and its bursts' pools, filled as it starts
     // Snapshot the authored pose when the scene gives none: level reset returns to it.
     if (limbsStartInfo.size() < limbs.size()) {
         limbsStartInfo.clear();

@@ -11,6 +11,7 @@ extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile
 #endif
 
 #include "engine/core/Engine.h"
+#include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Resources.h"
@@ -18,6 +19,9 @@ extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile
 #include "engine/fx/ParticleSystems.h"
 #include "engine/fx/RegisterFx.h"
 #include "engine/io/SceneLoader.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
 #include "tests/TempFolder.h"
@@ -198,6 +202,83 @@ TEST_F(ParticleSystemTest, StopEndsEmissionButLetsParticlesLive) {
     EXPECT_GT(count, 0);
     EXPECT_EQ(system->ParticleCount(), count);
     EXPECT_TRUE(system->IsAlive());
+}
+
+// Particles that collide land on the static world and rest on its surface; the world is only read.
+class ParticleLandingTest : public ParticleSystemTest {
+protected:
+    ParticleLandingTest() { engine.AddSystem(std::make_unique<PhysicsWorld>()); }
+    // A static box of the "Ground" layer from (x0, y0) to (x1, y1).
+    SceneObject* Box(glm::vec2 min, glm::vec2 max) {
+        SceneObject* o = engine.CreateObject("ground");
+        o->layer = Layers::NameToLayer("Ground");
+        o->transform.SetLocalPosition({(min + max) * 0.5f, 0});
+        o->AddComponent<BoxCollider>()->size = max - min;
+        return o;
+    }
+    // One particle of size 0.2 shot at `speed` along the emitter's axis turned by `angle` degrees.
+    ParticleSystem* Shot(glm::vec2 at, float angle, float speed, float gravity) {
+        ParticleSystem* system = Make({Burst(0, 1)});
+        system->sceneObject().transform.SetLocalPosition({at, 0});
+        system->sceneObject().transform.SetAngle(angle);
+        system->main.simulationSpace = SimulationSpace::world;
+        system->main.startSpeed = speed;
+        system->main.startSize = 0.2f;
+        system->main.gravityModifier = gravity;
+        system->shape.angle = 0;
+        system->shape.radius = 0;
+        system->collision.enabled = true;
+        system->collision.collidesWith.value = 1u << Layers::NameToLayer("Ground");
+        return system;
+    }
+    // The particle's lowest height over the frames run.
+    float RunLowest(const ParticleSystem& system, int frames) {
+        float lowest = 1e9f;
+        for (int i = 0; i < frames; ++i) {
+            Run(1, 0.05);
+            if (system.ParticleCount() > 0) lowest = std::min(lowest, system.Particles().front().position.y);
+        }
+        return lowest;
+    }
+};
+
+TEST_F(ParticleLandingTest, AFallingParticleRestsOnTheGroundsTop) {
+    Box({-5, -1}, {5, 0});
+    ParticleSystem* system = Shot({0, 1}, 0, 0, 1);
+    float lowest = RunLowest(*system, 30);  // 1.5 s: it lands after 0.45 s
+    const auto& p = system->Particles().front();
+    EXPECT_NEAR(p.position.y, 0.1f, 1e-3);  // its radius above the surface
+    EXPECT_GE(lowest, 0.1f - 1e-3);
+    EXPECT_EQ(p.velocity, glm::vec2(0));
+    EXPECT_TRUE(p.Landed());
+}
+
+TEST_F(ParticleLandingTest, AParticleShotDownFromAPointJustInsideTheGroundStaysOnItsSurface) {
+    Box({-5, -1}, {5, 0});
+    ParticleSystem* system = Shot({0, -0.001f}, 180, 3, 1);  // a contact point lies a hair inside
+    EXPECT_GE(RunLowest(*system, 10), 0.1f - 1e-3);
+}
+
+TEST_F(ParticleLandingTest, AParticleThrownAtAWallStopsAtItsFace) {
+    Box({1, -5}, {3, 5});
+    ParticleSystem* system = Shot({0, 0}, -90, 5, 0);
+    Run(10, 0.05);
+    EXPECT_NEAR(system->Particles().front().position.x, 0.9f, 1e-3);
+}
+
+TEST_F(ParticleLandingTest, OnlyStaticCollidersOnTheLayersCollidedWithAreLandedOn) {
+    enum class Case { collisionOff, otherLayer, movingBody };
+    for (Case c : {Case::collisionOff, Case::otherLayer, Case::movingBody}) {
+        SceneObject* box = Box({-5, -1}, {5, 0});
+        if (c == Case::otherLayer) box->layer = Layers::NameToLayer("Default");
+        if (c == Case::movingBody) box->AddComponent<Rigidbody>()->isKinematic = true;
+        ParticleSystem* system = Shot({0, 1}, 0, 0, 1);
+        if (c == Case::collisionOff) system->collision.enabled = false;
+        EXPECT_LT(RunLowest(*system, 14), -0.5f) << static_cast<int>(c);
+        Destroy(box);
+        Destroy(&system->sceneObject());
+        Run(1);
+    }
 }
 
 TEST(ParticleDrawingTest, ParticlesAreDrawnWithTheirColourOverLifetime) {

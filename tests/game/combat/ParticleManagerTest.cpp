@@ -1,5 +1,6 @@
 // The particle manager: burst counts from the event's strength, the blood rules (throttle,
 // setting, amount skill), the shipped templates and a missing one.
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -29,11 +30,13 @@ protected:
         for (double t = 0; t < seconds - 1e-9; t += 0.05) engine.Frame(0.05);
     }
     std::vector<ParticleSystem*> Bursts() const { return engine.FindObjectsOfType<ParticleSystem>(); }
+    // The burst the request started (bursts come from pools: any playing one that was not before).
     ParticleSystem* Spawn(const std::string& path, float percent) {
-        size_t before = Bursts().size();
+        auto before = Bursts();
         ParticleManager::instance()->CreateParticle(path, {1, 2, 0}, glm::quat(1, 0, 0, 0), Settings(percent));
-        auto after = Bursts();
-        return after.size() > before ? after.back() : nullptr;
+        for (ParticleSystem* system : Bursts())
+            if (std::find(before.begin(), before.end(), system) == before.end()) return system;
+        return nullptr;
     }
 };
 
@@ -105,16 +108,36 @@ TEST_F(ParticleManagerTest, BloodIsThrottledAndFollowsTheSetting) {
     EXPECT_GT(ParticleManager::instance()->lastBloodParticleTime, before);  // the throttle time is still taken
 }
 
-TEST_F(ParticleManagerTest, ABurstPlaysAndIsGoneAfterItsDuration) {
+TEST_F(ParticleManagerTest, ABurstPlaysIsPutAwayAfterItsDurationAndPlaysAgainFromItsTemplate) {
     ParticleSystem* dust = Spawn(ParticleManager::kDustPath, 1);
     ASSERT_TRUE(dust);
-    Ref<SceneObject> object = &dust->sceneObject();
+    SceneObject& object = dust->sceneObject();
     float duration = dust->main.duration;
     engine.Frame(0.05);
     EXPECT_GE(dust->ParticleCount(), 25);
     EXPECT_LE(dust->ParticleCount(), 45);
     Advance(duration + 0.1);
-    EXPECT_FALSE(object);
+    EXPECT_FALSE(object.ActiveInHierarchy());
+    EXPECT_EQ(dust->ParticleCount(), 0);
+
+    // Blood changes a burst's values: a burst played again starts from the template's own.
+    Preferences::SetFloat("bloodAmount", 3);
+    std::vector<ParticleSystem*> played;
+    for (int i = 0; i < 30; ++i) {  // more than the pool holds at first: it grows
+        if (ParticleSystem* blood = Spawn(ParticleManager::kBloodPath, 1)) played.push_back(blood);
+        Advance(0.2);
+    }
+    ASSERT_FALSE(played.empty());
+    SceneObject* reference = SceneBuilder::Instantiate({ParticleManager::kBloodPath});
+    ASSERT_TRUE(reference);
+    const ParticleSystem::MainModule& base = reference->GetComponent<ParticleSystem>()->main;
+    for (ParticleSystem* blood : played) {
+        if (!blood->sceneObject().ActiveInHierarchy()) continue;
+        EXPECT_FLOAT_EQ(blood->main.startSpeed.max, base.startSpeed.max * std::pow(3.0f, 1.05f));
+        EXPECT_FLOAT_EQ(blood->main.gravityModifier, base.gravityModifier * 3);
+    }
+    int bursts = static_cast<int>(engine.FindObjectsOfType<ParticleSystem>(true).size());
+    EXPECT_LE(bursts, 2 * 10 + 2);  // reused, not one per request
 }
 
 TEST_F(ParticleManagerTest, AMissingTemplateLogsAndSpawnsNothing) {
