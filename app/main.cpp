@@ -171,6 +171,14 @@ void Game::Finish() {
 }
 
 #ifdef __EMSCRIPTEN__
+// Builds the first level once and drops it, while the page still loads: its sprite sheets,
+// textures, animations and templates, which every level shares, are then cached, and opening
+// a level from the menu does not stall a frame reading and decoding them.
+void WarmLevelResources(const engine::Engine& engine) {
+    if (engine.buildList.size() < 2) return;
+    engine::SceneBuilder::BuildScene(engine.buildList[1], 1);
+}
+
 // The browser calls one frame at a time and paces them; the page lives as long as the game.
 void BrowserFrame(void* data) {
     auto* game = static_cast<Game*>(data);
@@ -185,6 +193,7 @@ void BrowserFrame(void* data) {
 int Run(const AppOptions& options) {
     auto* game = new Game(options);
     if (!game->Start()) return 1;
+    WarmLevelResources(*game->engine);
     engine::BrowserStorage::SaveWhenPageHidden();
     emscripten_set_main_loop_arg(BrowserFrame, game, 0, true);
     return 0;

@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 
 namespace engine {
 namespace {
@@ -50,11 +49,18 @@ std::optional<std::filesystem::path> Resources::Find(std::string_view path,
 }
 
 std::optional<std::string> Resources::ReadText(const std::filesystem::path& file) {
+    // Read in large blocks: copying the file through the stream's buffer goes a character at a
+    // time, which costs the browser build a tenth of a second per level.
     std::ifstream in(file, std::ios::binary);
     if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    constexpr size_t block = 1 << 16;
+    std::string text;
+    for (size_t filled = 0;; filled = text.size()) {
+        text.resize(filled + block);
+        in.read(text.data() + filled, static_cast<std::streamsize>(block));
+        text.resize(filled + static_cast<size_t>(in.gcount()));
+        if (!in) return text;
+    }
 }
 
 std::map<std::type_index, Resources::TypeCache>& Resources::Cache() {

@@ -9,13 +9,19 @@
 namespace engine::BrowserStorage {
 namespace {
 
+// Written at once: a hidden page may get no more timers.
+void SaveNow() {
+    Preferences::Save();
+    Preferences::Flush();
+}
+
 EM_BOOL OnVisibilityChange(int, const EmscriptenVisibilityChangeEvent* event, void*) {
-    if (event->hidden) Preferences::Save();
+    if (event->hidden) SaveNow();
     return EM_FALSE;
 }
 
 const char* OnBeforeUnload(int, const void*, void*) {
-    Preferences::Save();
+    SaveNow();
     return nullptr;  // no "leave this page?" question
 }
 

@@ -8,7 +8,12 @@
 
 #include "engine/core/Log.h"
 #include "engine/io/AtomicFile.h"
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
 #include "engine/io/BrowserStorage.h"
+#endif
 
 namespace engine {
 
@@ -82,12 +87,43 @@ void Preferences::SetString(std::string_view key, std::string value) { Store().S
 bool Preferences::HasKey(std::string_view key) { return Store().HasKey(key); }
 void Preferences::DeleteKey(std::string_view key) { Store().DeleteKey(key); }
 void Preferences::DeleteAll() { Store().DeleteAll(); }
-bool Preferences::Save() {
-    bool saved = Store().Save();
-    if (saved) BrowserStorage::Sync();  // the browser build has written the file by now
+#ifdef __EMSCRIPTEN__
+namespace {
+
+bool saveQueued = false;
+
+// The browser build has no thread to write on: the file is written here, and its copy to the
+// page's storage started.
+bool SaveNow() {
+    saveQueued = false;
+    bool saved = Current()->Save();
+    if (saved) BrowserStorage::Sync();
     return saved;
 }
+
+void SaveQueued(void*) {
+    if (saveQueued) SaveNow();
+}
+
+}  // namespace
+
+// The save waits until the frame that asked for it is over, and the saves asked for meanwhile
+// go with it: encoding and writing the file never lengthens a frame.
+bool Preferences::Save() {
+    if (!saveQueued) {
+        saveQueued = true;
+        emscripten_async_call(SaveQueued, nullptr, 0);
+    }
+    return true;
+}
+bool Preferences::Flush() {
+    if (saveQueued) SaveNow();
+    return Store().Flush();
+}
+#else
+bool Preferences::Save() { return Store().Save(); }
 bool Preferences::Flush() { return Store().Flush(); }
+#endif
 bool Preferences::TakeSaveFailureNotice() { return Store().TakeSaveFailureNotice(); }
 
 }  // namespace engine

@@ -35,7 +35,8 @@ public:
     static bool HasKey(std::string_view key);
     static void DeleteKey(std::string_view key);
     static void DeleteAll();
-    // Queues a write; the file is written on a worker thread (see PreferencesStore).
+    // Queues a write; the file is written on a worker thread (see PreferencesStore), in the
+    // browser once the frame is over.
     static bool Save();
     // Waits for queued writes; the game calls it before it exits.
     static bool Flush();

@@ -76,7 +76,9 @@ class Session {
       window.frameTimes = [];
       let begin = 0;
       Module.preMainLoop = () => { begin = window.realNow(); };
-      Module.postMainLoop = () => { window.frameTimes.push(window.realNow() - begin); };
+      Module.postMainLoop = () => {
+        window.frameTimes.push({ ms: window.realNow() - begin, phase: window.testPhase, line: window.lastLine });
+      };
     });
   }
 
@@ -146,9 +148,30 @@ class Session {
     await this.play(1000);
   }
 
+  // Names what the test does from now on, for the frame log.
+  async phase(name) {
+    await this.page.evaluate((text) => { window.testPhase = text; }, name);
+  }
+
   async frameTimes() {
     return this.page.evaluate(() => window.frameTimes);
   }
+}
+
+// The frames' times, and the slowest ones with what the test and the game were doing then (the
+// last line the game logged before the frame ended).
+function printFrameTimes(frames) {
+  const ms = frames.map((frame) => frame.ms);
+  const sorted = [...ms].sort((a, b) => a - b);
+  const mean = ms.reduce((sum, t) => sum + t, 0) / ms.length;
+  console.log(`browser frames: ${ms.length}`);
+  console.log(`browser frame mean: ${mean.toFixed(2)} ms`);
+  console.log(`browser frame 99th percentile: ${sorted[Math.floor(0.99 * (sorted.length - 1))].toFixed(2)} ms`);
+  const slowest = frames.map((frame, index) => ({ ...frame, index })).sort((a, b) => b.ms - a.ms).slice(0, 5);
+  slowest.forEach((frame, rank) => {
+    console.log(`browser frame ${rank === 0 ? 'worst' : `slow #${rank + 1}`}: ${frame.ms.toFixed(2)} ms, frame ${frame.index}` +
+                ` (${frame.phase || 'menu'}; last logged: ${frame.line || '-'})`);
+  });
 }
 
 async function main() {
@@ -172,6 +195,8 @@ async function main() {
     await context.addInitScript(() => {
       const now = performance.now.bind(performance);
       window.realNow = () => now();
+      const log = console.log.bind(console);
+      console.log = (...parts) => { window.lastLine = String(parts[0]); log(...parts); };
     });
     const page = await context.newPage();
     // Paused, the page's clock moves only when the test runs it forward.
@@ -185,22 +210,28 @@ async function main() {
     await session.screenshot('menu');
     await session.tap(consentNo);
     await session.passTutorial();
+    await session.phase('menu: tap PARKOUR');
     await session.tap(parkourButton);
+    await session.phase('level list: tap the first level');
     await session.tap(firstLevel);
     await session.play(5000);
+    await session.phase('advert: tap close');
     await session.tap(advertClose);
     await session.play(1000);
     await session.screenshot('start');
 
     const start = startButton();
+    await session.phase('level: hold START');
     await session.touch('touchStart', start);
     await session.play(830);  // the charge bar is near its top
     await session.touch('touchEnd');
+    await session.phase('level: run, launch, flight');
     console.log(`sound after the first touch: ${await page.evaluate(() =>
       typeof AL === 'undefined' ? 'no OpenAL' : Object.values(AL.contexts).map((c) => c.audioCtx.state).join(', '))}`);
     await session.play(6500);  // run, aim on the launch pad in slow motion, thrown: in the air
     await session.screenshot('flight');
     await session.playUntil(won, 30_000);
+    await session.phase('level: won');
     await session.play(3000);
     await session.screenshot('end');
     const times = await session.frameTimes();
@@ -235,11 +266,7 @@ async function main() {
 
     if (outside.length) session.fail(`the page asked for addresses beyond 127.0.0.1: ${outside.join(', ')}`);
 
-    const mean = times.reduce((sum, t) => sum + t, 0) / times.length;
-    const worst = Math.max(...times);
-    console.log(`browser frames: ${times.length}`);
-    console.log(`browser frame mean: ${mean.toFixed(2)} ms`);
-    console.log(`browser frame worst: ${worst.toFixed(2)} ms`);
+    printFrameTimes(times);
     console.log('browser test: ParkourLevel_0 won by touch, progress kept');
   } finally {
     await browser.close();
