@@ -41,10 +41,12 @@ function(test_suite name)
   endif()
   # A folder of long tests sets GAME_TEST_COST: ctest -j starts the costlier ones first, so no
   # long one is left running alone at the end (a clean build has no timings of earlier runs).
+  # COST goes first: the discovery writes the ENVIRONMENT list as two values, and would read
+  # anything after it as a property's name.
   set(cost)
   if(GAME_TEST_COST)
     set(cost COST ${GAME_TEST_COST})
   endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "GAME_CONTENT_DIR=${GAME_CONTENT_DIR};GAME_GENERATED_DIR=${GAME_GENERATED_DIR}" ${cost})
+    PROPERTIES ${cost} ENVIRONMENT "GAME_CONTENT_DIR=${GAME_CONTENT_DIR};GAME_GENERATED_DIR=${GAME_GENERATED_DIR}")
 endfunction()
