@@ -143,7 +143,7 @@ RunResult Run(int figureCount, const std::string& layerName, const std::string& 
         for (engine::Rigidbody* body : bodies) body->SetVelocity(v);
     }
     result.tumbling = Measure(engine, *physics);
-    result.bodies = physics->Bodies().size();
+    result.bodies = physics->BodyCount();
     GameEvents::UnregisterAllEvents();
     return result;
 }

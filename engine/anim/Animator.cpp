@@ -122,8 +122,8 @@ void Animator::StartFade(int layer, int state, float normalizedTransition, float
 
 void Animator::Rebind() {
     if (!controller) return;
-    for (std::size_t i = 0; i < slots.size(); ++i)
-        if (slots[i].target) Write(slots[i], slots[i].defaultValue);
+    for (const Slot& slot : slots)
+        if (slot.Alive()) Write(slot, slot.defaultValue);
     Bind();
 }
 
@@ -186,19 +186,21 @@ bool Animator::EnsureBound() {
 void Animator::Bind() {
     bound = true;
     slots.clear();
-    bindings.clear();
+    slotTargets.clear();
     parameters.clear();
     for (const AnimatorParameter& p : controller->parameters) parameters.push_back(p.value);
     SlotIndex index;
     std::set<std::string> missing;
+    BindingTable table;
     for (const AnimatorLayer& layer : controller->layers) {
-        auto& perState = bindings.emplace_back();
+        auto& perState = table.emplace_back();
         for (const AnimatorState& state : layer.states) {
             StateBindings& stateBindings = perState.emplace_back();
             if (!state.clip) continue;
             for (const CurveBinding& curve : state.clip->curves) BindCurve(curve, stateBindings, index, missing);
         }
     }
+    bindings = Share(std::move(table));
     for (const std::string& what : missing)
         Log::Warning("Animator on '" + sceneObject().name + "' can not bind " + what);
     values.assign(slots.size(), 0);
@@ -246,63 +248,67 @@ void Animator::BindTarget(SceneObject& object, const CurveBinding& curve, StateB
     }
     const std::string& property = curve.property;
     Slot slot;
-    slot.object = &object;
-    slot.target = Ref<Object>(&object);
+    slot.where = &object.transform;
+    Ref<Object> target(&object);
     if (property == "angle") {
         slot.kind = SlotKind::angle;
     } else if ((property.rfind("position.", 0) == 0 || property.rfind("scale.", 0) == 0) &&
                Axis(property.back()) >= 0 && property.size() == property.find('.') + 2) {
         slot.kind = property[0] == 'p' ? SlotKind::position : SlotKind::scale;
-        slot.axis = Axis(property.back());
+        slot.axis = static_cast<uint8_t>(Axis(property.back()));
     } else {
         // "Type.field" or "Type.field.channel"
         std::size_t dot = property.find('.');
         std::size_t second = dot == std::string::npos ? dot : property.find('.', dot + 1);
         Component* component = dot == std::string::npos ? nullptr : ComponentNamed(object, property.substr(0, dot));
         std::string field = dot == std::string::npos ? "" : property.substr(dot + 1, second - dot - 1);
+        // A 2D vector's coordinate ("Type.field.x") and a colour's channel ("Type.field.r")
+        // animate like float fields.
+        float* value = nullptr;
+        std::string_view part = second == std::string::npos ? "" : std::string_view(property).substr(second + 1);
         if (component && second == std::string::npos) {
-            slot.kind = SlotKind::field;
-            slot.field = component->Type()->floatField(*component, field);
+            value = component->Type()->floatField(*component, field);
         } else if (glm::vec2* v = component ? component->Type()->vec2Field(*component, field) : nullptr) {
-            // "Type.field.x" of a 2D vector field animates one coordinate like a float field.
-            std::string_view axis = std::string_view(property).substr(second + 1);
-            slot.kind = SlotKind::field;
-            slot.field = axis == "x" ? &v->x : axis == "y" ? &v->y : nullptr;
-        } else if (component) {
-            slot.kind = SlotKind::colorChannel;
-            slot.color = component->Type()->colorField(*component, field);
-            slot.axis = Channel(std::string_view(property).substr(second + 1));
+            value = part == "x" ? &v->x : part == "y" ? &v->y : nullptr;
+        } else if (Color* c = component ? component->Type()->colorField(*component, field) : nullptr) {
+            int channel = Channel(part);
+            value = channel == 0 ? &c->r : channel == 1 ? &c->g : channel == 2 ? &c->b : channel == 3 ? &c->a : nullptr;
         }
-        if (!component || (slot.kind == SlotKind::field ? !slot.field : !slot.color || slot.axis < 0)) {
+        if (!value) {
             missing.insert("'" + property + "' on '" + curve.path + "'");
             return;
         }
-        slot.target = Ref<Object>(component);
+        slot.kind = SlotKind::field;
+        slot.where = value;
+        target = Ref<Object>(component);
     }
+    slot.life = target->LifeHandle().get();
     slot.defaultValue = Read(slot);
     int slotNumber = static_cast<int>(slots.size());
     slots.push_back(slot);
+    slotTargets.push_back(std::move(target));
     index[key] = slotNumber;
     out.curves.push_back({&curve.curve, slotNumber});
 }
 
-float Animator::Read(const Slot& slot) const {
-    Transform& t = slot.object->transform;
+float Animator::Read(const Slot& slot) {
+    if (slot.kind == SlotKind::field) return *static_cast<const float*>(slot.where);
+    const Transform& t = *static_cast<const Transform*>(slot.where);
     switch (slot.kind) {
         case SlotKind::angle: return t.LocalAngle();
         case SlotKind::position: return t.localPosition()[slot.axis];
         case SlotKind::scale: return t.localScale()[slot.axis];
-        case SlotKind::field: return *slot.field;
-        case SlotKind::colorChannel: {
-            const Color& c = *slot.color;
-            return slot.axis == 0 ? c.r : slot.axis == 1 ? c.g : slot.axis == 2 ? c.b : c.a;
-        }
+        case SlotKind::field: break;
     }
     return 0;
 }
 
-void Animator::Write(const Slot& slot, float value) const {
-    Transform& t = slot.object->transform;
+void Animator::Write(const Slot& slot, float value) {
+    if (slot.kind == SlotKind::field) {
+        *static_cast<float*>(slot.where) = value;
+        return;
+    }
+    Transform& t = *static_cast<Transform*>(slot.where);
     switch (slot.kind) {
         case SlotKind::angle: t.SetLocalAngle(value); break;
         case SlotKind::position: {
@@ -317,13 +323,21 @@ void Animator::Write(const Slot& slot, float value) const {
             t.SetLocalScale(scale);
             break;
         }
-        case SlotKind::field: *slot.field = value; break;
-        case SlotKind::colorChannel: {
-            Color& c = *slot.color;
-            (slot.axis == 0 ? c.r : slot.axis == 1 ? c.g : slot.axis == 2 ? c.b : c.a) = value;
-            break;
-        }
+        case SlotKind::field: break;
     }
+}
+
+// Figures made from one template bind the same curves to the same slot numbers: they share one
+// table, whose lines stay in the cache from one figure's pass to the next. Each figure still binds
+// its own hierarchy, so one whose shape differs (another outfit, a weapon) gets a table of its own.
+std::shared_ptr<const Animator::BindingTable> Animator::Share(BindingTable table) {
+    static std::vector<std::weak_ptr<const BindingTable>> tables;
+    std::erase_if(tables, [](const std::weak_ptr<const BindingTable>& t) { return t.expired(); });
+    for (const std::weak_ptr<const BindingTable>& weak : tables)
+        if (auto shared = weak.lock(); shared && *shared == table) return shared;
+    auto shared = std::make_shared<const BindingTable>(std::move(table));
+    tables.push_back(shared);
+    return shared;
 }
 
 // ---- advancing ----------------------------------------------------------------------------
@@ -391,7 +405,7 @@ void Animator::CollectEvents(const AnimationClip& clip, double from, double to, 
 }
 
 glm::vec2 Animator::RootDelta(int layer, const Playing& playing, double from, double to) const {
-    const StateBindings& b = bindings[layer][playing.state];
+    const StateBindings& b = (*bindings)[layer][playing.state];
     const AnimatorState& state = StateOf(layer, playing);
     if (!state.clip || (!b.rootX && !b.rootY)) return glm::vec2(0);
     glm::vec2 delta(0);
@@ -409,17 +423,20 @@ void Animator::WritePose() {
     // What the slots write was last touched a frame ago: asked for before the blend, which reads
     // none of it, it arrives together instead of one write waiting after the other. Whether each
     // target lives is asked for first, or each slot's look-up would wait for the one before.
-    for (const Slot& slot : slots) slot.target.PrefetchLife();
+    for (const Slot& slot : slots) PrefetchObject(slot.life);
     for (const Slot& slot : slots) {
-        if (!slot.target) continue;
-        if (slot.kind == SlotKind::field) Prefetch(slot.field, slot.field + 1);
-        else if (slot.kind == SlotKind::colorChannel) Prefetch(slot.color, slot.color + 1);
-        else Prefetch(&slot.object->transform.localPosition(), &slot.object->transform.localScale() + 1);
+        if (!slot.Alive()) continue;
+        if (slot.kind == SlotKind::field) {
+            PrefetchObject(static_cast<const float*>(slot.where));
+        } else {
+            const Transform& t = *static_cast<const Transform*>(slot.where);
+            Prefetch(&t.localPosition(), &t.localScale() + 1);
+        }
     }
     for (std::size_t i = 0; i < slots.size(); ++i) values[i] = slots[i].defaultValue;
     for (int i = 0; i < LayerCount(); ++i) BlendLayer(i);
     for (std::size_t i = 0; i < slots.size(); ++i)
-        if (slots[i].target) Write(slots[i], values[i]);
+        if (slots[i].Alive()) Write(slots[i], values[i]);
 }
 
 // The layer's value of a slot fades from the previous state's to the current state's (a state
@@ -433,7 +450,7 @@ void Animator::BlendLayer(int layer) {
     const AnimatorState& state = StateOf(layer, runtime.current);
     const std::vector<Binding>* previous = nullptr;
     if (runtime.fading) {
-        previous = &bindings[layer][runtime.previous.state].curves;
+        previous = &(*bindings)[layer][runtime.previous.state].curves;
         const AnimatorState& from = StateOf(layer, runtime.previous);
         float time = from.clip ? ClipTime(*from.clip, runtime.previous.time) : 0;
         for (const Binding& b : *previous) {
@@ -441,7 +458,7 @@ void Animator::BlendLayer(int layer) {
             fromStamp[b.slot] = stamp;
         }
     }
-    const std::vector<Binding>& current = bindings[layer][runtime.current.state].curves;
+    const std::vector<Binding>& current = (*bindings)[layer][runtime.current.state].curves;
     float time = state.clip ? ClipTime(*state.clip, runtime.current.time) : 0;
     for (const Binding& b : current) {
         toValues[b.slot] = b.curve->Evaluate(time);

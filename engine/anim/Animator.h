@@ -4,6 +4,7 @@
 // animator once per frame in scaled time, so slow motion slows it; an animator on unscaled
 // time (interface guides) keeps its pace through slow motion, and stops only with a pause.
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
@@ -74,25 +75,29 @@ private:
         bool fading = false;
         float FadeWeight() const { return fading && fadeDuration > 0 ? std::min(1.0f, fade / fadeDuration) : 1.0f; }
     };
-    enum class SlotKind { angle, position, scale, field, colorChannel };
+    enum class SlotKind : uint8_t { angle, position, scale, field };
+    // What the pose pass reads of one animated value, packed: a figure's slots span few cache
+    // lines, and the pass runs for every figure after a physics step that evicted them.
     struct Slot {
-        SlotKind kind = SlotKind::angle;
-        Ref<Object> target;  // the object or component written
-        SceneObject* object = nullptr;
-        float* field = nullptr;
-        Color* color = nullptr;
-        int axis = 0;  // of a position, scale or colour
+        const ObjectLife* life = nullptr;  // of the object or component written (slotTargets holds it)
+        void* where = nullptr;  // the object's Transform, or the float of a field or colour channel
         float defaultValue = 0;
+        SlotKind kind = SlotKind::angle;
+        uint8_t axis = 0;  // of a position or scale
+        bool Alive() const { return life->alive; }
     };
     struct Binding {
         const AnimationCurve* curve;
         int slot;
+        bool operator==(const Binding&) const = default;
     };
     struct StateBindings {
         std::vector<Binding> curves;
         const AnimationCurve* rootX = nullptr;
         const AnimationCurve* rootY = nullptr;
+        bool operator==(const StateBindings&) const = default;
     };
+    using BindingTable = std::vector<std::vector<StateBindings>>;  // [layer][state]
 
     bool EnsureBound();
     void Bind();
@@ -111,15 +116,18 @@ private:
     glm::vec2 RootDelta(int layer, const Playing& playing, double from, double to) const;
     void WritePose();
     void BlendLayer(int layer);
-    float Read(const Slot& slot) const;
-    void Write(const Slot& slot, float value) const;
+    // Same tables for every figure of the same shape (see Share in Animator.cpp).
+    static std::shared_ptr<const BindingTable> Share(BindingTable table);
+    static float Read(const Slot& slot);
+    static void Write(const Slot& slot, float value);
     void DispatchEvents();
 
     bool bound = false;
     std::vector<float> parameters;
     std::vector<LayerRuntime> layers;
-    std::vector<std::vector<StateBindings>> bindings;  // [layer][state]
+    std::shared_ptr<const BindingTable> bindings;
     std::vector<Slot> slots;
+    std::vector<Ref<Object>> slotTargets;  // what each slot writes, keeping its life record
     // Scratch of the pose evaluation, one entry per slot.
     std::vector<float> values, fromValues, toValues;
     std::vector<unsigned> fromStamp, toStamp, doneStamp;

@@ -33,19 +33,20 @@ glm::mat4 Transform::LocalMatrix() const {
     return glm::scale(m, local.scale);
 }
 
-void Transform::MarkStale() {
-    cache.stale = true;
-    for (auto& child : owner.children) child->transform.Moved();
+const Transform::WorldCache& Transform::Cached() const {
+    const Transform* parent = Parent();
+    if (!parent) return cache.stale ? Refresh(nullptr) : cache;
+    const WorldCache& up = parent->Cached();
+    return cache.stale || cache.parentVersion != up.version ? Refresh(&up) : cache;
 }
 
-const Transform::WorldCache& Transform::Refresh() const {
-    const Transform* parent = Parent();
-    const WorldCache* up = parent ? &parent->Cached() : nullptr;
+const Transform::WorldCache& Transform::Refresh(const WorldCache* up) const {
     cache.matrix = up ? up->matrix * LocalMatrix() : LocalMatrix();
     cache.worldRotation = up ? up->worldRotation * local.rotation : local.rotation;
     cache.lossyScale = up ? up->lossyScale * local.scale : local.scale;
     cache.hasInverse = false;
     cache.stale = false;
+    cache.parentVersion = up ? up->version : 0;
     cache.version = nextCacheVersion++;
     return cache;
 }

@@ -88,30 +88,27 @@ private:
     friend class SceneObject;
     friend class SceneBuilder;
 
-    // The world matrix, rotation and scale, kept until this transform's local values or those
-    // of a transform above it are written, or its parent changes: each of these marks it and
-    // everything below it stale. A stale transform's descendants are all stale, so marking
-    // stops at one already marked, and a fresh one is found fresh without looking up the chain.
+    // The world matrix, rotation and scale, kept until this transform's local values are
+    // written or its parent changes (which mark it stale), or the parent's own cache is rebuilt:
+    // each cache keeps the version of the parent's it was built from, and a look-up checks the
+    // chain above (few transforms, warm). A write touches only the written transform, so a
+    // body's pose written back after each step loads none of its children.
     struct WorldCache {
         bool stale = true;
         bool hasInverse = false;
-        uint64_t version = 0;  // unique to this content
+        uint64_t version = 0;        // unique to this content
+        uint64_t parentVersion = 0;  // the parent's version it was built from; 0 at a root
         glm::mat4 matrix{1};
         glm::quat worldRotation{1, 0, 0, 0};
         glm::vec3 lossyScale{1};
         glm::mat4 inverse{1};
     };
-    void Moved() {
-        if (!cache.stale) MarkStale();
-    }
-    void MarkStale();
-    const WorldCache& Cached() const { return cache.stale ? Refresh() : cache; }
-    const WorldCache& Refresh() const;
+    void Moved() { cache.stale = true; }
+    const WorldCache& Cached() const;
+    const WorldCache& Refresh(const WorldCache* up) const;
     const glm::mat4& InverseOf(const WorldCache& c) const;
-    // The end of what a world-pose look-up reads (not the inverse, rarely read), and of what
-    // a question whether it changed reads.
+    // The end of what a world-pose look-up reads (not the inverse, rarely read).
     const void* CacheEnd() const { return &cache.lossyScale + 1; }
-    const void* VersionEnd() const { return &cache.version + 1; }
 
     SceneObject& owner;
     mutable WorldCache cache;

@@ -131,7 +131,8 @@ PhysicsWorld::PhysicsWorld()
 
 PhysicsWorld::~PhysicsWorld() {
     // Components that outlive the world must not touch it.
-    for (Rigidbody* rb : bodies) {
+    for (BodySlot& slot : bodies) {
+        Rigidbody* rb = slot.rigidbody;
         for (Collider* c : rb->colliders) c->ForgetFixture();
         rb->colliders.clear();
         rb->body = nullptr;
@@ -188,32 +189,32 @@ template void PhysicsWorld::Remove<Collider>(std::vector<Collider*>&, Collider*)
 template void PhysicsWorld::Add<Joint>(std::vector<Joint*>&, Joint*);
 template void PhysicsWorld::Remove<Joint>(std::vector<Joint*>&, Joint*);
 
-void PhysicsWorld::AddBody(Rigidbody* rb) {
-    if (rb->worldIndex != SIZE_MAX) return;
-    Add(bodies, rb);
-    bodySlots.push_back({rb, rb->body, &rb->sceneObject()});
+BodySlot& PhysicsWorld::AddBody(Rigidbody* rb) {
+    if (rb->worldIndex == SIZE_MAX) {
+        rb->worldIndex = bodies.size();
+        bodies.push_back({.rigidbody = rb, .body = rb->body, .object = &rb->sceneObject()});
+    }
+    return bodies[rb->worldIndex];
 }
 
 void PhysicsWorld::RemoveBody(Rigidbody* rb) {
     size_t i = rb->worldIndex;
-    if (i >= bodies.size() || bodies[i] != rb) return;
-    Remove(bodies, rb);
-    bodySlots.erase(bodySlots.begin() + static_cast<long>(i));
+    if (i >= bodies.size() || bodies[i].rigidbody != rb) return;
+    // Keep the order (and with it the order of steps and reports) independent of addresses.
+    bodies.erase(bodies.begin() + static_cast<long>(i));
+    for (size_t k = i; k < bodies.size(); ++k) bodies[k].rigidbody->worldIndex = k;
+    rb->worldIndex = SIZE_MAX;
 }
 
-// The passes over the bodies visit them in the list's order (the list may change meanwhile);
-// body i + 4's memory is asked for while body i is visited.
-template <class Visit>
-void PhysicsWorld::ForEachBody(Visit visit) {
+// The passes over the bodies visit them in the list's order; while body i is visited,
+// `prefetchLater` asks for what the pass will read of body i + 4. A visit must not add or
+// remove bodies.
+template <class PrefetchLater, class Visit>
+void PhysicsWorld::ForEachBody(PrefetchLater prefetchLater, Visit visit) {
     constexpr size_t ahead = 4;
-    for (size_t i = 0; i < bodySlots.size(); ++i) {
-        if (i + ahead < bodySlots.size()) {
-            const BodySlot& later = bodySlots[i + ahead];
-            PrefetchObject(later.rigidbody);
-            PrefetchObject(later.body);
-            later.object->PrefetchPose();
-        }
-        visit(*bodySlots[i].rigidbody);
+    for (size_t i = 0; i < bodies.size(); ++i) {
+        if (i + ahead < bodies.size()) prefetchLater(bodies[i + ahead]);
+        visit(bodies[i]);
     }
 }
 
@@ -226,16 +227,20 @@ void PhysicsWorld::FixedStep(float dt) {
 void PhysicsWorld::PrepareStep(float dt) {
     AttachPending();
     ForEachPrefetched(colliders, [](Collider& c) { c.PrepareStep(); });
-    ForEachBody([dt](Rigidbody& rb) { rb.PrepareStep(dt); });
+    ForEachBody(
+        [](const BodySlot& later) {
+            PrefetchObject(later.rigidbody);
+            PrefetchObject(later.body);
+            later.object->PrefetchPose();
+        },
+        [dt](BodySlot& slot) { slot.rigidbody->PrepareStep(dt, slot); });
     breakable.clear();
     ForEachPrefetched(joints, [this, dt](Joint& j) {
         j.PrepareStep(dt);
         if (j.Breakable()) breakable.emplace_back(&j);
     });
-    for (auto& [contact, record] : touching) {
-        record.normalImpulse = 0;
-        (void)contact;
-    }
+    for (const Touching& t : order)
+        if (t.contact) t.record->normalImpulse = 0;
 }
 
 void PhysicsWorld::MarkPending(Collider* collider) {
@@ -278,7 +283,12 @@ void PhysicsWorld::StepSimulation(float dt) {
 }
 
 void PhysicsWorld::FinishStep(float dt) {
-    ForEachBody([](Rigidbody& rb) { rb.AfterStep(); });
+    ForEachBody(
+        [](const BodySlot& later) {
+            PrefetchObject(later.body);
+            later.object->PrefetchPose();
+        },
+        [](BodySlot& slot) { Rigidbody::AfterStep(slot); });
     QueueStays();
     DeliverEvents();
     CheckJointBreaks(dt);
@@ -292,8 +302,8 @@ void PhysicsWorld::OnContactBegin(b2Contact* contact) {
     record.begunThisStep = true;
     record.firstRelativeVelocity = RelativeVelocity(contact, TouchOf(contact).at);
     record.orderIndex = order.size();
-    touching[contact] = record;
-    order.push_back(contact);
+    ContactRecord& kept = touching[contact] = record;
+    order.push_back({contact, &kept});
 }
 
 void PhysicsWorld::OnContactEnd(b2Contact* contact) {
@@ -301,7 +311,7 @@ void PhysicsWorld::OnContactEnd(b2Contact* contact) {
     if (it == touching.end()) return;
     ContactRecord record = it->second;
     touching.erase(it);
-    order[record.orderIndex] = nullptr;
+    order[record.orderIndex] = {nullptr, nullptr};
     if (record.begunThisStep) QueueEvent(EventKind::begin, nullptr, record);
     QueueEvent(EventKind::end, nullptr, record);
 }
@@ -328,11 +338,12 @@ void PhysicsWorld::QueueEvent(EventKind kind, b2Contact* contact, const ContactR
 
 void PhysicsWorld::QueueStays() {
     size_t kept = 0;
-    for (b2Contact* contact : order) {
-        if (!contact) continue;
-        ContactRecord& record = touching[contact];
+    for (const Touching t : order) {
+        if (!t.contact) continue;
+        b2Contact* contact = t.contact;
+        ContactRecord& record = *t.record;
         record.orderIndex = kept;
-        order[kept++] = contact;
+        order[kept++] = t;
         if (record.begunThisStep) {
             QueueEvent(EventKind::begin, contact, record);
             record.begunThisStep = false;
@@ -395,7 +406,8 @@ void PhysicsWorld::CheckJointBreaks(float dt) {
 void PhysicsWorld::LateAdvance(float) {
     Engine* engine = Engine::CurrentOrNull();
     float alpha = engine ? std::clamp(engine->FixedStepAlpha(), 0.0f, 1.0f) : 1.0f;
-    ForEachBody([alpha](Rigidbody& rb) { rb.UpdateRenderPose(alpha); });
+    ForEachBody([](const BodySlot& later) { later.object->PrefetchPose(); },
+                [alpha](BodySlot& slot) { Rigidbody::UpdateRenderPose(slot, alpha); });
 }
 
 }  // namespace engine

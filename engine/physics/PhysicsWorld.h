@@ -34,6 +34,28 @@ namespace engine {
 class Collider;
 class Joint;
 class Rigidbody;
+class SceneObject;
+
+// A simulated body's entry in the world's list, in step order: where each pass over the bodies
+// finds the memory it reads, and the pose state those passes keep, so that the read-back after
+// a step and the drawing pose between steps touch only this, Box2D's body and the transform.
+struct BodySlot {
+    Rigidbody* rigidbody = nullptr;
+    b2Body* body = nullptr;
+    SceneObject* object = nullptr;
+    // The pose last written to the transform: a different one there means code moved it.
+    glm::vec2 syncedPosition{0};
+    float syncedAngle = 0;
+    // The transform's world version when it last agreed with the synced pose: while it stays,
+    // nothing moved the transform and its pose need not be read again.
+    uint64_t syncedVersion = 0;
+    // The poses before and after the last step, for drawing in between.
+    glm::vec2 previousPosition{0}, currentPosition{0};
+    float previousAngle = 0, currentAngle = 0;
+    float maxAngularVelocity = 0;  // the component's, as it was before the step
+    bool interpolate = false;
+    bool moving = false;  // a kinematic physics move is under way this step
+};
 
 class PhysicsWorld : public EngineSystem {
 public:
@@ -86,7 +108,7 @@ public:
 
     b2World& World() { return *world; }
     b2Body* GroundBody() { return ground; }
-    const std::vector<Rigidbody*>& Bodies() const { return bodies; }
+    size_t BodyCount() const { return bodies.size(); }
 
 private:
     friend class Rigidbody;
@@ -113,9 +135,9 @@ private:
     static void Add(std::vector<T*>& list, T* item);
     template <class T, class Visit>
     static void ForEachPrefetched(const std::vector<T*>& items, Visit visit);
-    template <class Visit>
-    void ForEachBody(Visit visit);
-    void AddBody(Rigidbody* body);
+    template <class PrefetchLater, class Visit>
+    void ForEachBody(PrefetchLater prefetchLater, Visit visit);
+    BodySlot& AddBody(Rigidbody* body);
     void RemoveBody(Rigidbody* body);
     template <class T>
     static void Remove(std::vector<T*>& list, T* item);
@@ -133,16 +155,9 @@ private:
     std::unique_ptr<b2World> world;
     std::unique_ptr<Listener> listener;
     b2Body* ground = nullptr;
-    std::vector<Rigidbody*> bodies;
-    // Beside `bodies`, in the same order: where each pass over the bodies finds the memory it
-    // reads (the component, Box2D's body, the object's pose), so that it can ask for all three
-    // of a later body without first waiting for that body's component to load.
-    struct BodySlot {
-        Rigidbody* rigidbody;
-        const b2Body* body;
-        const SceneObject* object;
-    };
-    std::vector<BodySlot> bodySlots;
+    // In step order; a pass asks for the memory of a later body without first waiting for
+    // anything of it to load.
+    std::vector<BodySlot> bodies;
     std::vector<Collider*> colliders;
     std::vector<Collider*> pending, pendingScratch;  // enabled colliders not yet in the simulation
     std::array<int, Layers::count> fixturesOnLayer{};  // colliders in the simulation, by layer
@@ -159,8 +174,13 @@ private:
 #else  // older libc++ (the web build's) has no pool resources
     std::unordered_map<b2Contact*, ContactRecord> touching;
 #endif
-    // Touching contacts in the order they began; ended ones are null until the next step.
-    std::vector<b2Contact*> order;
+    // Touching contacts in the order they began, each with its record (the map's nodes stay
+    // put); ended ones are null until the next step.
+    struct Touching {
+        b2Contact* contact;
+        ContactRecord* record;
+    };
+    std::vector<Touching> order;
     std::vector<ContactEvent> events, delivering;
     StepStats stats;
 };

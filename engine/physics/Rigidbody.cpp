@@ -58,12 +58,14 @@ void Rigidbody::CreateBody() {
     body->GetUserData().pointer = reinterpret_cast<uintptr_t>(this);
     appliedKinematic = isKinematic;
     ApplyMass();
-    syncedPosition = previousPosition = currentPosition = p;
-    syncedAngle = previousAngle = currentAngle = angle;
-    syncedVersion = transform().WorldVersion();
-    interpolate = false;
-    world->AddBody(this);
+    BodySlot& slot = world->AddBody(this);
+    slot.syncedPosition = slot.previousPosition = slot.currentPosition = p;
+    slot.syncedAngle = slot.previousAngle = slot.currentAngle = angle;
+    slot.syncedVersion = transform().WorldVersion();
+    slot.maxAngularVelocity = maxAngularVelocity;
 }
+
+BodySlot& Rigidbody::Slot() const { return world->bodies[worldIndex]; }
 
 void Rigidbody::DestroyBody() {
     if (!body) return;
@@ -118,12 +120,13 @@ void Rigidbody::ApplyMass() {
     body->SetMassData(&data);
 }
 
-void Rigidbody::PrepareStep(float dt) {
+void Rigidbody::PrepareStep(float dt, BodySlot& slot) {
     SyncSettings(dt);
-    SyncFromTransform();
-    ApplyPendingMove(dt);
+    SyncFromTransform(slot);
+    ApplyPendingMove(dt, slot);
     ApplyPendingForces();
-    ClampAngularVelocity();
+    slot.maxAngularVelocity = maxAngularVelocity;
+    ClampAngularVelocity(*body, maxAngularVelocity);
 }
 
 void Rigidbody::SyncSettings(float dt) {
@@ -145,14 +148,14 @@ void Rigidbody::SyncSettings(float dt) {
     body->SetBullet(continuous || travel > 0.5f * thickness);
 }
 
-void Rigidbody::SyncFromTransform() {
+void Rigidbody::SyncFromTransform(BodySlot& slot) {
     uint64_t version = transform().WorldVersion();
-    if (version == syncedVersion) return;
+    if (version == slot.syncedVersion) return;
     glm::vec2 p(transform().Position());
     float angle = transform().Angle();
-    float turn = DeltaAngle(angle, syncedAngle);
-    if (glm::distance(p, syncedPosition) <= teleportDistance && std::abs(turn) <= teleportAngle) {
-        syncedVersion = version;
+    float turn = DeltaAngle(angle, slot.syncedAngle);
+    if (glm::distance(p, slot.syncedPosition) <= teleportDistance && std::abs(turn) <= teleportAngle) {
+        slot.syncedVersion = version;
         return;
     }
     // Keep the body's angle continuous, or the joints on it would see a whole turn.
@@ -160,12 +163,12 @@ void Rigidbody::SyncFromTransform() {
     bodyAngle += DeltaAngle(angle, bodyAngle);
     body->SetTransform(ToB2(p), bodyAngle * radiansPerDegree);
     body->SetAwake(true);
-    syncedPosition = previousPosition = currentPosition = p;
-    syncedAngle = previousAngle = currentAngle = bodyAngle;
-    syncedVersion = version;
+    slot.syncedPosition = slot.previousPosition = slot.currentPosition = p;
+    slot.syncedAngle = slot.previousAngle = slot.currentAngle = bodyAngle;
+    slot.syncedVersion = version;
 }
 
-void Rigidbody::ApplyPendingMove(float dt) {
+void Rigidbody::ApplyPendingMove(float dt, BodySlot& slot) {
     if (!hasMove && !hasMoveRotation) return;
     b2Vec2 target = hasMove ? ToB2(moveTarget) : body->GetPosition();
     float angle = body->GetAngle();
@@ -175,56 +178,63 @@ void Rigidbody::ApplyPendingMove(float dt) {
     if (body->GetType() == b2_kinematicBody) {
         body->SetLinearVelocity((1 / dt) * (target - body->GetPosition()));
         body->SetAngularVelocity((targetAngle - angle) / dt);
-        moving = true;
+        slot.moving = true;
     } else {
         body->SetTransform(target, targetAngle);
         body->SetAwake(true);
     }
 }
 
-void Rigidbody::ClampAngularVelocity() {
-    float w = body->GetAngularVelocity();
+void Rigidbody::ClampAngularVelocity(b2Body& body, float maxAngularVelocity) {
+    float w = body.GetAngularVelocity();
     if (maxAngularVelocity >= 0 && std::abs(w) > maxAngularVelocity)
-        body->SetAngularVelocity(std::copysign(maxAngularVelocity, w));
+        body.SetAngularVelocity(std::copysign(maxAngularVelocity, w));
 }
 
-void Rigidbody::AfterStep() {
-    if (moving) {
-        body->SetLinearVelocity(b2Vec2_zero);
-        body->SetAngularVelocity(0);
-        moving = false;
+void Rigidbody::AfterStep(BodySlot& slot) {
+    b2Body& body = *slot.body;
+    if (slot.moving) {
+        body.SetLinearVelocity(b2Vec2_zero);
+        body.SetAngularVelocity(0);
+        slot.moving = false;
     }
-    ClampAngularVelocity();
-    previousPosition = currentPosition;
-    previousAngle = currentAngle;
-    currentPosition = ToVec2(body->GetPosition());
-    currentAngle = body->GetAngle() * degreesPerRadian;
-    // Said once per body: a pose that is not finite means a force or value upstream went bad.
-    if (!reportedNonFinite && !(std::isfinite(currentPosition.x) && std::isfinite(currentPosition.y) &&
-                                std::isfinite(currentAngle))) {
-        reportedNonFinite = true;
-        Log::Error("Physics: body " + sceneObject().name + " has a non-finite pose");
-    }
-    interpolate = body->GetType() == b2_dynamicBody;
-    if (currentPosition == syncedPosition && currentAngle == syncedAngle) return;
-    transform().SetPlanePose(currentPosition, currentAngle);
-    syncedPosition = currentPosition;
-    syncedAngle = currentAngle;
-    syncedVersion = transform().WorldVersion();
+    ClampAngularVelocity(body, slot.maxAngularVelocity);
+    slot.previousPosition = slot.currentPosition;
+    slot.previousAngle = slot.currentAngle;
+    slot.currentPosition = ToVec2(body.GetPosition());
+    slot.currentAngle = body.GetAngle() * degreesPerRadian;
+    if (!(std::isfinite(slot.currentPosition.x) && std::isfinite(slot.currentPosition.y) &&
+          std::isfinite(slot.currentAngle)))
+        slot.rigidbody->ReportNonFinite();
+    slot.interpolate = body.GetType() == b2_dynamicBody;
+    if (slot.currentPosition == slot.syncedPosition && slot.currentAngle == slot.syncedAngle) return;
+    Transform& transform = slot.object->transform;
+    transform.SetPlanePose(slot.currentPosition, slot.currentAngle);
+    slot.syncedPosition = slot.currentPosition;
+    slot.syncedAngle = slot.currentAngle;
+    slot.syncedVersion = transform.WorldVersion();
 }
 
-void Rigidbody::UpdateRenderPose(float alpha) {
+// Said once per body: a pose that is not finite means a force or value upstream went bad.
+void Rigidbody::ReportNonFinite() {
+    if (reportedNonFinite) return;
+    reportedNonFinite = true;
+    Log::Error("Physics: body " + sceneObject().name + " has a non-finite pose");
+}
+
+void Rigidbody::UpdateRenderPose(BodySlot& slot, float alpha) {
     // Kinematic bodies, and bodies that code moved since the step, are drawn where they are.
-    bool moved = interpolate && transform().WorldVersion() != syncedVersion &&
-                 glm::distance(glm::vec2(transform().Position()), syncedPosition) > teleportDistance;
-    if (!interpolate || moved) {
-        transform().renderPose.reset();
+    Transform& transform = slot.object->transform;
+    bool moved = slot.interpolate && transform.WorldVersion() != slot.syncedVersion &&
+                 glm::distance(glm::vec2(transform.Position()), slot.syncedPosition) > teleportDistance;
+    if (!slot.interpolate || moved) {
+        transform.renderPose.reset();
         return;
     }
     RenderPose pose;
-    pose.position = glm::mix(previousPosition, currentPosition, alpha);
-    pose.angleDegrees = previousAngle + (currentAngle - previousAngle) * alpha;
-    transform().renderPose = pose;
+    pose.position = glm::mix(slot.previousPosition, slot.currentPosition, alpha);
+    pose.angleDegrees = slot.previousAngle + (slot.currentAngle - slot.previousAngle) * alpha;
+    transform.renderPose = pose;
 }
 
 glm::vec3 Rigidbody::velocity() const { return body ? ToVec3(body->GetLinearVelocity()) : glm::vec3(0); }
@@ -310,12 +320,12 @@ glm::vec3 Rigidbody::worldCenterOfMass() const { return body ? ToVec3(body->GetW
 
 void Rigidbody::SetPosition(const glm::vec3& world) {
     transform().SetPosition(world);
-    if (body) SyncFromTransform();
+    if (body) SyncFromTransform(Slot());
 }
 
 void Rigidbody::SetRotation(float degrees) {
     transform().SetAngle(degrees);
-    if (body) SyncFromTransform();
+    if (body) SyncFromTransform(Slot());
 }
 
 void Rigidbody::MovePosition(const glm::vec3& world) {

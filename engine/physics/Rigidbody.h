@@ -16,6 +16,7 @@ namespace engine {
 
 class Collider;
 class PhysicsWorld;
+struct BodySlot;
 
 enum class ForceMode { force, impulse, velocityChange, acceleration };
 
@@ -80,14 +81,16 @@ private:
     void CreateBody();
     void DestroyBody();
     void ApplyMass();
-    void PrepareStep(float dt);
+    BodySlot& Slot() const;
+    void PrepareStep(float dt, BodySlot& slot);
     void SyncSettings(float dt);
-    void SyncFromTransform();
-    void ApplyPendingMove(float dt);
+    void SyncFromTransform(BodySlot& slot);
+    void ApplyPendingMove(float dt, BodySlot& slot);
     void ApplyPendingForces();
-    void ClampAngularVelocity();
-    void AfterStep();
-    void UpdateRenderPose(float alpha);
+    static void ClampAngularVelocity(b2Body& body, float maxAngularVelocity);
+    static void AfterStep(BodySlot& slot);
+    static void UpdateRenderPose(BodySlot& slot, float alpha);
+    void ReportNonFinite();
     void ReattachColliders();
     void UpdateThickness();
 
@@ -103,18 +106,7 @@ private:
     // What the simulation holds, to notice changed fields.
     float appliedMass = -1;
     bool appliedKinematic = false;
-    // The pose last written to the transform: a different one there means code moved it.
-    glm::vec2 syncedPosition{0};
-    float syncedAngle = 0;
-    // The transform's world version when it last agreed with the synced pose: while it stays,
-    // nothing moved the transform and its pose need not be read again.
-    uint64_t syncedVersion = 0;
-    // The poses before and after the last step, for drawing in between.
-    glm::vec2 previousPosition{0}, currentPosition{0};
-    float previousAngle = 0, currentAngle = 0;
-    bool interpolate = false;
 
-    bool moving = false;  // a kinematic physics move is under way this step
     bool hasMove = false, hasMoveRotation = false;
     glm::vec2 moveTarget{0};
     float moveAngle = 0;

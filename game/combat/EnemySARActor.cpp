@@ -69,38 +69,40 @@ bool EnemySARActor::isGrabbing() const {
     return false;
 }
 
+// The ground test rides on the limb pass, which loads every limb anyway: neither the grab scan
+// nor the pass reads what it finds, and the stiffness pick sees the hands as before the scan.
 void EnemySARActor::OnUpdate() {
     if (!doSimulation) return;
-    isGrounded = GroundTest();
+    bool grabbing = isGrabbing();
+    if (useAutoGrab) GrabScan();
+    SetGrounded(StepLimbs());
     if (useJointsFrequencyStates) {
         StiffnessTimes times{switchGroundAirDelay, {air_0TimeAmount, air_1TimeAmount, air_2TimeAmount},
                              {ground_0TimeAmount, ground_1TimeAmount, ground_2TimeAmount}};
-        jfs(PickStiffnessState(_jfs, isGrabbing(), isGrounded, Now(), lastGroundTouchTime, lastUngroundTime, times));
+        jfs(PickStiffnessState(_jfs, grabbing, isGrounded, Now(), lastGroundTouchTime, lastUngroundTime, times));
     }
-    if (useAutoGrab) GrabScan();
-    StepLimbs();
     if (_accelerateBody) OrientationTorque();
 }
 
-bool EnemySARActor::GroundTest() {
-    for (auto& limb : limbs) {
-        if (!limb || !limb->isTouchingGround) continue;
-        if (!isGrounded) lastGroundTouchTime = Now();
-        return true;
-    }
-    if (isGrounded) lastUngroundTime = Now();
-    return false;
+void EnemySARActor::SetGrounded(bool touching) {
+    if (touching && !isGrounded) lastGroundTouchTime = Now();
+    if (!touching && isGrounded) lastUngroundTime = Now();
+    isGrounded = touching;
 }
 
-// One pass over the limbs, as the player's ragdoll makes (SARActor::StepLimbs).
-void EnemySARActor::StepLimbs() {
-    ForEachLimbPrefetched(limbs, [this](EnemySARLimb& limb) {
+// One pass over the limbs, as the player's ragdoll makes (SARActor::StepLimbs); returns whether
+// one of them touches the ground.
+bool EnemySARActor::StepLimbs() {
+    bool touching = false;
+    ForEachLimbPrefetched(limbs, [this, &touching](EnemySARLimb& limb) {
+        touching = touching || limb.isTouchingGround;
         if (limb.limbType != SARLimbType::moveable) return;
         if (applyHingeJointSettings) limb.ApplyTargetStiffness();
         if (!limb.target) return;
         if (applyMotionForce && limb.rb()) limb.rb()->AddForce(addMotionForce * engine::Time::DeltaTime());
         limb.StepJointSimulation();
     });
+    return touching;
 }
 
 void EnemySARActor::OrientationTorque() {

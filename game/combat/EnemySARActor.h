@@ -85,9 +85,9 @@ public:
     static void Fields(engine::FieldList<T>& f);
 
 private:
-    bool GroundTest();
+    void SetGrounded(bool touching);
     void ApplyStiffnessState();
-    void StepLimbs();
+    bool StepLimbs();
     void OrientationTorque();
     // A blood burst at the collision's first contact, sized by the hit's strength.
     void Bleed(const engine::Collision& collision, float percent);

@@ -71,40 +71,42 @@ bool SARActor::isGrabbing() const {
     return std::any_of(grabLimbs.begin(), grabLimbs.end(), [](const GrabLimb& h) { return h.state == GrabLimbState::grab; });
 }
 
+// The ground test rides on the limb pass, which loads every limb anyway: neither the grab scan
+// nor the pass reads what it finds, and the stiffness pick sees the hands as before the scan.
 void SARActor::OnUpdate() {
     if (!doSimulation) return;
-    isGrounded = GroundTest();
-    if (useJointsFrequencyStates) ChooseStiffnessState();
+    bool grabbing = isGrabbing();
     if (useAutoGrab) GrabScan();
-    StepLimbs();
+    SetGrounded(StepLimbs());
+    if (useJointsFrequencyStates) ChooseStiffnessState(grabbing);
     if (accelerateBody) OrientationTorque();
 }
 
-bool SARActor::GroundTest() {
-    for (auto& limb : limbs) {
-        if (!limb || !limb->isTouchingGround) continue;
-        if (!isGrounded) lastGroundTouchTime = Now();
-        return true;
-    }
-    if (isGrounded) lastUngroundTime = Now();
-    return false;
+void SARActor::SetGrounded(bool touching) {
+    if (touching && !isGrounded) lastGroundTouchTime = Now();
+    if (!touching && isGrounded) lastUngroundTime = Now();
+    isGrounded = touching;
 }
 
-void SARActor::ChooseStiffnessState() {
+void SARActor::ChooseStiffnessState(bool grabbing) {
     StiffnessTimes times{switchGroundAirDelay, {air_0TimeAmount, air_1TimeAmount, air_2TimeAmount},
                          {ground_0TimeAmount, ground_1TimeAmount, ground_2TimeAmount}};
-    jfs(PickStiffnessState(_jfs, isGrabbing(), isGrounded, Now(), lastGroundTouchTime, lastUngroundTime, times));
+    jfs(PickStiffnessState(_jfs, grabbing, isGrounded, Now(), lastGroundTouchTime, lastUngroundTime, times));
 }
 
 // One pass over the limbs (each limb's memory is loaded once a frame): the bone's stiffness into
-// the hinge when asked, the motion force, then the bone's angle as the spring's target.
-void SARActor::StepLimbs() {
-    ForEachLimbPrefetched(limbs, [this](SARLimb& limb) {
+// the hinge when asked, the motion force, then the bone's angle as the spring's target. Returns
+// whether one of the limbs touches the ground.
+bool SARActor::StepLimbs() {
+    bool touching = false;
+    ForEachLimbPrefetched(limbs, [this, &touching](SARLimb& limb) {
+        touching = touching || limb.isTouchingGround;
         if (limb.limbType != SARLimbType::moveable) return;
         if (applyHingeJointSettings) limb.ApplyTargetStiffness();
         if (applyMotionForce && limb.rb()) limb.rb()->AddForce(addMotionForce * Time::DeltaTime());
         limb.StepJointSimulation();
     });
+    return touching;
 }
 
 void SARActor::OrientationTorque() {

@@ -115,10 +115,10 @@ public:
     static void Fields(engine::FieldList<T>& f);
 
 private:
-    bool GroundTest();
-    void ChooseStiffnessState();
+    void SetGrounded(bool touching);
+    void ChooseStiffnessState(bool grabbing);
     void ApplyStiffnessState();
-    void StepLimbs();
+    bool StepLimbs();
     void OrientationTorque();
     void GrabScan();
     bool TryGrab(GrabLimb& hand);

@@ -314,12 +314,16 @@ void GameCanvas::OpenShop(const engine::Ref<engine::Component>& shop, int32_t me
         engine::Log::Warning("The HUD has no such shop");
         return;
     }
-    if (auto* closable = dynamic_cast<ICloseEventHandler*>(shop.get()))
-        KeyEventHandler::instance()->currentCloseHandler = closable;
     SoundManager::PlaySound(SoundManager::clickSoundPreset());
-    fadable->FadeAlpha(true);
-    FadeAlpha(false);
+    ShowShop(*fadable, shop.get());
     if (TutorialManager::instance) TutorialManager::instance->OnCanvasMenuOpened(menuID);
+}
+
+void GameCanvas::ShowShop(IUIFadable& fadable, engine::Component* shop) {
+    if (auto* closable = dynamic_cast<ICloseEventHandler*>(shop))
+        KeyEventHandler::instance()->currentCloseHandler = closable;
+    fadable.FadeAlpha(true);
+    FadeAlpha(false);
 }
 
 // ---- rewarded adverts ---------------------------------------------------------------------
@@ -364,9 +368,8 @@ void GameCanvas::ShowVideoAdForBlood() {
                     engine::Log::Warning("The HUD has no skills menu for the blood upgrade");
                     return;
                 }
-                skills->FadeAlpha(true);
+                ShowShop(*skills, skillsMenu.get());
                 engine::SendMessage(skillsMenu->sceneObject(), "RollBloodSkillCodeNoAds", 1);
-                FadeAlpha(false);
             },
             bloodUpgradeDelay);
     });

@@ -195,6 +195,8 @@ public:
 
 private:
     void OpenShop(const engine::Ref<engine::Component>& shop, int32_t menuID);
+    // Fades the shop in over the HUD and gives it the back key.
+    void ShowShop(IUIFadable& fadable, engine::Component* shop);
     // After 0.05 s of real time, a rewarded advert; onComplete runs only when it completed.
     void RequestRewarded(std::function<void()> onComplete);
     void UpdateRestartShine();

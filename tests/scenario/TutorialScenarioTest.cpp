@@ -116,7 +116,7 @@ TEST_F(TutorialScenarioTest, FromTheFirstLevelButtonThroughTheWholeTutorialBackT
     Run(1);
     Restart();
     ThrowOntoZone(38, S::thirdJump);
-    ThrowOntoZone(43, S::rotationButtons);
+    ThrowOntoZone(60, S::rotationButtons);
     EXPECT_FALSE(Tutorial().smcTarget->ActiveSelf()) << "the demonstration is over";
 
     // The rotate buttons are shown after the reset; GOT IT moves on to the weapons shop, whose

@@ -28,6 +28,8 @@ public:
     virtual void PresentConsentRequest(std::function<void()> onComplete) = 0;
     // Shows the consent form again; the new answer replaces the stored one.
     virtual void ReopenConsentForm() = 0;
+    // Whether the consent form is on screen (it is drawn over everything else).
+    virtual bool ConsentFormShown() const = 0;
     // The manager, made from the network's stored settings with every format enabled.
     virtual IMediationManager* CreateManager() = 0;
 };

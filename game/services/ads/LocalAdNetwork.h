@@ -67,7 +67,7 @@ public:
     void CloseAd();
     void CloseEvent() override;
 
-    bool ConsentFormShown() const { return consentPanel && consentPanel->ActiveSelf(); }
+    bool ConsentFormShown() const override { return consentPanel && consentPanel->ActiveSelf(); }
     bool Showing(AdFormat format) const { return showing && *showing == format; }
     // One line for the debug overlay.
     std::string Describe() const;

@@ -10,6 +10,11 @@ void MediationAdsManager::ChangeConsent() {
     if (IAdMediationSdk* sdk = Sdk()) sdk->ReopenConsentForm();
 }
 
+bool MediationAdsManager::ConsentFormUp() {
+    IAdMediationSdk* sdk = Sdk();
+    return sdk && sdk->ConsentFormShown();
+}
+
 void MediationAdsManager::Init() {
     IAdMediationSdk* sdk = Sdk();
     if (!sdk) return;

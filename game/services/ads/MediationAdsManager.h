@@ -18,6 +18,8 @@ public:
     static IAdMediationSdk* Sdk();
     // The consent form again (from the settings); the answer replaces the stored one.
     static void ChangeConsent();
+    // Whether the network's consent form is on screen, first run or reopened from the settings.
+    static bool ConsentFormUp();
 
     void Init() override;
     void InitManager();

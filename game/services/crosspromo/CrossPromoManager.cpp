@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/io/AtomicFile.h"
 #include "engine/io/Settings.h"
+#include "game/services/ads/MediationAdsManager.h"
 #include "game/services/crosspromo/CrossPromoCanvas.h"
 #include "game/services/data/VUtils.h"
 #include "game/services/data/WebRequest.h"
@@ -140,17 +141,22 @@ engine::Routine CrossPromoManager::LoadAppIcon() {
     }
     if (currentCrossPromoApp->crossPromoType == CrossPromoType::video) {
         targetAppInterstitialSprite = nullptr;
-        LaunchNotification();
-        co_return;
+    } else {
+        const CrossPromoAttribute* picture = currentCrossPromoApp->GetAttribute("interstitial");
+        Download interstitial(ftpStorageURL() + (picture ? picture->value : ""), Velkor::Data::maxImageAnswerBytes);
+        engine::WaitUntil interstitialDone = interstitial.Finished();
+        co_await interstitialDone;
+        targetAppInterstitialSprite = picture ? SpriteOf(interstitial.Body()) : nullptr;
+        if (!targetAppInterstitialSprite) {
+            Log::Info("Failed load interstitial!");
+            co_return;
+        }
     }
-    const CrossPromoAttribute* picture = currentCrossPromoApp->GetAttribute("interstitial");
-    Download interstitial(ftpStorageURL() + (picture ? picture->value : ""), Velkor::Data::maxImageAnswerBytes);
-    engine::WaitUntil interstitialDone = interstitial.Finished();
-    co_await interstitialDone;
-    targetAppInterstitialSprite = picture ? SpriteOf(interstitial.Body()) : nullptr;
-    if (!targetAppInterstitialSprite) {
-        Log::Info("Failed load interstitial!");
-        co_return;
+    // The advert consent form is drawn over everything: a promotion ready while it is up would
+    // open unseen under it, so it waits for the player's answer.
+    if (MediationAdsManager::ConsentFormUp()) {
+        engine::WaitUntil answered{[] { return !MediationAdsManager::ConsentFormUp(); }};
+        co_await answered;
     }
     LaunchNotification();
 }

@@ -207,6 +207,36 @@ TEST_F(AnimatorTest, WildcardPathAnimatesEveryObjectWithTheComponent) {
     EXPECT_FLOAT_EQ(hand->GetComponent<Springy>()->stiffness, 40);
 }
 
+// Figures of one controller share their curve bindings only while their hierarchies bind alike:
+// one with an extra animated component, bound after a plain one and before another, animates it.
+TEST_F(AnimatorTest, FiguresOfAnotherShapeAnimateTheirOwnObjects) {
+    auto pose = Clip(R"({"duration": 1, "curves": [
+        {"path": "*", "property": "Springy.stiffness", "keys": 40},
+        {"path": "arm", "property": "angle", "keys": 30}]})");
+    Layer("Base", {State("pose", pose)});
+    Start();
+    auto figure = [&](bool springyArm) {
+        SceneObject* top = engine.CreateObject("other");
+        SceneObject* limb = engine.CreateObject("arm", top);
+        SceneObject* tip = engine.CreateObject("hand", limb);
+        top->AddComponent<Springy>();
+        if (springyArm) limb->AddComponent<Springy>();
+        tip->AddComponent<Springy>();
+        top->AddComponent<Animator>()->controller = controller;
+        return top;
+    };
+    SceneObject* wide = figure(true);
+    SceneObject* plain = figure(false);
+    engine.Frame(0.02);
+    for (SceneObject* top : {root, wide, plain}) {
+        SceneObject* limb = top->FindChild("arm");
+        EXPECT_NEAR(limb->transform.LocalAngle(), 30, 1e-4) << top->name;
+        EXPECT_FLOAT_EQ(top->GetComponent<Springy>()->stiffness, 40);
+        EXPECT_FLOAT_EQ(limb->FindChild("hand")->GetComponent<Springy>()->stiffness, 40);
+    }
+    EXPECT_FLOAT_EQ(wide->FindChild("arm")->GetComponent<Springy>()->stiffness, 40);
+}
+
 TEST_F(AnimatorTest, UnbindablePropertiesAreLoggedAndSkipped) {
     auto clip = Clip(R"({"duration": 1, "curves": [
         {"path": "leg", "property": "angle", "keys": 1},

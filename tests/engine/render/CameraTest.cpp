@@ -33,6 +33,34 @@ TEST(CameraTest, ConversionsFollowSizePositionAndAspect) {
     EXPECT_EQ(camera->ViewSize({1600, 900}), glm::vec2(160.0f / 9, 10));
 }
 
+// Below its minimum aspect the view keeps that aspect's width and grows taller; at or above
+// it the height stays `orthographicSize` × 2.
+TEST(CameraTest, ANarrowOutputKeepsTheMinimumAspectsWidth) {
+    Engine engine;
+    Camera* camera = engine.CreateObject("Camera")->AddComponent<Camera>();
+    camera->orthographicSize = 4.5f;
+    camera->minimumAspect = 16.0f / 9;
+    camera->transform().SetLocalPosition({10, 1, -10});
+    struct Case {
+        glm::vec2 screen;
+        glm::vec2 view;
+    };
+    for (const Case& c : {Case{{1920, 1080}, {16, 9}}, Case{{2560, 1080}, {21.333f, 9}},
+                          Case{{1440, 1080}, {16, 12}}, Case{{720, 1280}, {16, 28.444f}},
+                          Case{{1080, 2400}, {16, 35.556f}}}) {
+        glm::vec2 view = camera->ViewSize(c.screen);
+        EXPECT_NEAR(view.x, c.view.x, 1e-3) << c.screen.x << "x" << c.screen.y;
+        EXPECT_NEAR(view.y, c.view.y, 1e-3) << c.screen.x << "x" << c.screen.y;
+        // The view's right edge and top edge land on the output's edges.
+        glm::vec2 corner = camera->WorldToScreen({10 + view.x / 2, 1 + view.y / 2, 0}, c.screen);
+        EXPECT_NEAR(corner.x, c.screen.x, 1e-2);
+        EXPECT_NEAR(corner.y, 0, 1e-2);
+        glm::vec3 back = camera->ScreenToWorld(corner, c.screen);
+        EXPECT_NEAR(back.x, 10 + view.x / 2, 1e-3);
+        EXPECT_NEAR(back.y, 1 + view.y / 2, 1e-3);
+    }
+}
+
 TEST(CameraTest, MainIsTheFirstEnabledCameraOnAnActiveObject) {
     Engine engine;
     EXPECT_EQ(Camera::Main(), nullptr);

@@ -9,6 +9,7 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/io/Platform.h"
+#include "game/services/ads/AdConsent.h"
 #include "game/services/crosspromo/CrossPromoCanvas.h"
 #include "game/services/crosspromo/CrossPromoManager.h"
 #include "game/services/data/VUtils.h"
@@ -107,6 +108,8 @@ std::string Png(int width, int height, Uint32 rgba) {
 
 class CrossPromo : public OnlineFixture {
 protected:
+    // The advert consent was answered on an earlier run, so no form holds the promotion back.
+    CrossPromo() { StoreAdConsent(AdConsent::personalised); }
     void ServeDocuments(const CrossPromoApp& app) {
         CrossPromoFtpManager manager{{{"other.game", server.Base() + "promo/other.xml"},
                                       {"test.this.game", server.Base() + "promo/app.xml"}}};
@@ -143,6 +146,20 @@ TEST_F(CrossPromo, AShowRateOfTwoShowsOnRunsOneAndFour) {
     EXPECT_EQ(shownOnRuns, (std::vector<int>{1, 4}));
     EXPECT_EQ(server.Requests("promo/icons/icon.png"), 2);
     EXPECT_EQ(Local("cross-promo-app.xml"), WriteXml(SampleApp(CrossPromoType::interstitial, CrossPromoOrientation::horizontal, 2)));
+}
+
+TEST_F(CrossPromo, OnAFirstRunThePromotionWaitsForTheConsentFormToBeAnswered) {
+    StoreAdConsent(AdConsent::unknown);
+    ServeDocuments(SampleApp(CrossPromoType::interstitial, CrossPromoOrientation::horizontal));
+    Load("main_menu");
+    ASSERT_TRUE(Network().ConsentFormShown());
+    // Both pictures in: without the form the notification would open now.
+    ASSERT_GT(FramesUntil([&] { return Manager().targetAppInterstitialSprite != nullptr; }), 0);
+    Run(0.5);
+    EXPECT_FALSE(Shown(Canvas().horizontalInterstitialTarget));
+    AnswerConsent(false);
+    ASSERT_GT(FramesUntil([&] { return Shown(Canvas().horizontalInterstitialTarget); }), 0);
+    EXPECT_EQ(Canvas().horizontalInterstitialTarget->appNameText->text, "Block Tower <&> ünïcode");
 }
 
 TEST_F(CrossPromo, TheInterstitialLayoutsShowTheAppAndOpenItsStorePage) {

@@ -97,6 +97,52 @@ INSTANTIATE_TEST_SUITE_P(Orders, TargetZoneTest,
                                            ZoneCase{{0, 1, 2, 0, 1, 2}, S::rotationButtons}),
                          [](const auto& info) { return "zones_" + info.param.Zones("_"); });
 
+// A hand's hold of the start button is no frame-exact thing: each launch step's zone takes a
+// band of holds around the charge it asks for (a fifth of a second and more), measured on the
+// shipped level. The step is set directly so that every throw starts from the same run.
+struct HoldCase {
+    S step;
+    int holdFrames;
+    friend void PrintTo(const HoldCase& c, std::ostream* out) {
+        *out << "step " << static_cast<int>(c.step) << " hold " << c.holdFrames;
+    }
+};
+
+class ZoneHoldTest : public TutorialTest, public ::testing::WithParamInterface<HoldCase> {};
+
+TEST_P(ZoneHoldTest, AHoldInTheStepsBandReachesItsZone) {
+    glm::vec2 at = GameCanvas::instance->sceneObject().FindChild("InGame/StartButton")->GetComponent<engine::RectTransform>()->ScreenBounds().Center();
+    auto* events = engine.GetSystem<engine::EventSystem>();
+    events->Process({1, engine::PointerPhase::down, at});
+    for (int i = 0; i < GetParam().holdFrames; ++i) engine.Frame(frame);
+    events->Process({1, engine::PointerPhase::up, at});
+    events->Process({1, engine::PointerPhase::leave, at});
+    Run(0.2);
+    ASSERT_EQ(Tutorial().state, S::firstJump);
+    Tutorial().state = GetParam().step;
+    Tutorial().OnJumpClickOK();
+    S next = static_cast<S>(static_cast<int>(GetParam().step) + 1);
+    bool reached = false;
+    for (double t = 0; t < 15 && !reached; t += frame) {
+        engine.Frame(frame);
+        reached = Tutorial().state == next;
+    }
+    EXPECT_TRUE(reached);
+}
+
+// Half a ring (the launch tip's advice) and less for the near zone, about three quarters for
+// the middle one, a full ring for the far one.
+INSTANTIATE_TEST_SUITE_P(Holds, ZoneHoldTest,
+                         ::testing::Values(HoldCase{S::firstJump, 22}, HoldCase{S::firstJump, 28},
+                                           HoldCase{S::firstJump, 33}, HoldCase{S::secondJump, 37},
+                                           HoldCase{S::secondJump, 42}, HoldCase{S::secondJump, 46},
+                                           HoldCase{S::thirdJump, 52}, HoldCase{S::thirdJump, 62},
+                                           HoldCase{S::thirdJump, 70}),
+                         [](const auto& info) {
+                             return "zone" + std::to_string(static_cast<int>(info.param.step) - 1) + "_hold" +
+                                    std::to_string(info.param.holdFrames);
+                         });
+
 TEST_F(TutorialTest, EachStepLeftIsReportedInOrder) {
     StartFirstJump();
     for (int32_t id : {0, 1, 2}) Tutorial().SendTargetReach(id);

@@ -73,6 +73,22 @@ TEST_F(HudAdvertsTest, AVideoClosedEarlyShowsTheErrorWindowAndPaysNothing) {
     EXPECT_TRUE(NAnalytics::Sdk().Queue().Events().empty());
 }
 
+TEST_F(HudAdvertsTest, TheSkillsShopOpenedByACompletedBloodVideoClosesOnTheBackKey) {
+    LoadReady(0);
+    TapNow("InGame/Adverts/BloodAdButton");
+    Run(0.1);
+    Run(Network().rewardedSeconds);
+    Network().CloseAd();
+    Run(1);
+    engine::SceneObject& skills = Hud().skillsMenu->sceneObject();
+    ASSERT_TRUE(skills.ActiveInHierarchy());
+    EXPECT_EQ(Preferences::GetInt("blood_amount_skills_1", 0), 2) << "the video's blood level";
+    KeyEventHandler::instance()->FireCloseEvent();
+    Run(0.5);
+    EXPECT_FALSE(skills.ActiveInHierarchy());
+    EXPECT_FALSE(Active("PauseMenu")) << "the back key closed the shop, not a pause menu under it";
+}
+
 TEST_F(HudAdvertsTest, AVideoFailingToShowShowsTheErrorWindow) {
     LoadReady(1);
     Network().fill = AdFill::failToShow;

@@ -1,6 +1,7 @@
 // The back key closes the one registered panel, once.
 #include "GameUIFixture.h"
 #include "engine/render/InputSystem.h"
+#include "game/ui/BackKeyClaim.h"
 #include "game/ui/KeyEventHandler.h"
 
 using namespace engine;
@@ -83,6 +84,23 @@ TEST_F(KeyEventHandlerTest, APanelOpenedByTheClosingOneStaysRegistered) {
     PressBack();
     EXPECT_EQ(shop->closed, 1);
     EXPECT_EQ(settings->closed, 1);
+}
+
+// A form that needs an answer opens over the menu, then a notification over the form; the
+// form is answered first: the notification, when it goes, gives the key to the menu.
+TEST_F(KeyEventHandlerTest, ACoverGoneBeforeTheOneAboveItHandsTheKeyDownToThePanelUnderIt) {
+    Panel* form = engine.CreateObject("ConsentForm")->AddComponent<Panel>();
+    Panel* notification = engine.CreateObject("Notification")->AddComponent<Panel>();
+    handler->SetCloseEventHandler(settings);
+    BackKeyClaim formClaim, notificationClaim;
+    formClaim.Take(form);
+    notificationClaim.Take(notification);
+    formClaim.GiveBack(form);
+    EXPECT_EQ(handler->currentCloseHandler.get(), notification) << "still on screen";
+    notificationClaim.GiveBack(notification);
+    PressBack();
+    EXPECT_EQ(settings->closed, 1);
+    EXPECT_EQ(form->closed, 0) << "an answered form keeps no key";
 }
 
 TEST_F(KeyEventHandlerTest, ADestroyedPanelIsNotClosed) {
