@@ -39,6 +39,14 @@ function(test_suite name)
   if(count GREATER_EQUAL 4)
     game_precompiled_headers(${name} <gtest/gtest.h> <gmock/gmock.h>)
   endif()
+  # A folder of long tests sets GAME_TEST_COST: ctest -j starts the costlier ones first, so no
+  # long one is left running alone at the end (a clean build has no timings of earlier runs).
+  # COST goes first: the discovery writes the ENVIRONMENT list as two values, and would read
+  # anything after it as a property's name.
+  set(cost)
+  if(GAME_TEST_COST)
+    set(cost COST ${GAME_TEST_COST})
+  endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "GAME_CONTENT_DIR=${GAME_CONTENT_DIR};GAME_GENERATED_DIR=${GAME_GENERATED_DIR}")
+    PROPERTIES ${cost} ENVIRONMENT "GAME_CONTENT_DIR=${GAME_CONTENT_DIR};GAME_GENERATED_DIR=${GAME_GENERATED_DIR}")
 endfunction()

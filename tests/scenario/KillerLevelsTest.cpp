@@ -220,7 +220,7 @@ INSTANTIATE_TEST_SUITE_P(Shipped, KillerLevelRuns,
                          RunName);
 INSTANTIATE_TEST_SUITE_P(Shipped, KillerWeaponRuns,
                          ::testing::Values(LevelRun{3, 4, 1, {{60}, {80}, {65}}}, LevelRun{4, 5, 2, {{70}, {60}, {65}, {55}}},
-                                           LevelRun{14, 7, 2, {{80}, {100}, {65}, {60}}}),
+                                           LevelRun{14, 7, 2, {{80}, {100}, {55}, {90}}}),
                          RunName);
 
 }  // namespace

@@ -61,16 +61,20 @@ TEST_F(MenuWorldTest, ADegenerateRectangleDropsEveryFigureAtOnePoint) {
     for (auto* drop : Drops()) EXPECT_EQ(drop->transform.Position(), glm::vec3(4, 3, 0.5f));
 }
 
-TEST_F(MenuWorldTest, TheShippedWorldKeepsItsFiguresBoundedOverTenMinutes) {
+// Two minutes: a figure lives 25 s at most, a drop comes every 2 s, so a figure that is never
+// removed (or stays until its lifetime ends) passes the bound within the first half minute; the
+// run holds about 55 drops and nearly five lifetimes (ten minutes under the sanitizers took 28 s).
+TEST_F(MenuWorldTest, TheShippedWorldKeepsItsFiguresBoundedOverTwoMinutes) {
     LoadMenu();
     auto* world = engine::FindObjectOfType<MainMenuWorldHandler>();
     ASSERT_TRUE(world);
+    const int seconds = 120;
     size_t most = 0;
-    for (int second = 0; second < 600; ++second) {
+    for (int second = 0; second < seconds; ++second) {
         Run(1);
         most = std::max(most, engine::FindObjectsOfType<RemoveOutOfView>().size());
     }
-    EXPECT_GE(world->circularSawCounter, 600 / 3) << "the drops go on";
+    EXPECT_GE(world->circularSawCounter, seconds / 3) << "the drops go on";
     EXPECT_GE(most, 1u);
     // Figures leave the view within a few seconds of falling in: far fewer than the drops.
     EXPECT_LE(most, 6u);
