@@ -15,9 +15,9 @@ std::string TempPrefixFor(const fs::path& file) { return file.filename().string(
 
 fs::path FolderOf(const fs::path& file) { return file.has_parent_path() ? file.parent_path() : fs::path("."); }
 
-namespace {
+std::string DescribeError(const std::string& what, int error) { return what + ": " + std::strerror(error); }
 
-std::string Describe(const std::string& what, int error) { return what + ": " + std::strerror(error); }
+namespace {
 
 bool WriteAll(int fd, const std::string& text) {
     size_t written = 0;
@@ -36,9 +36,9 @@ bool WriteAll(int fd, const std::string& text) {
 // Makes the rename itself durable.
 std::string SyncFolder(const fs::path& folder) {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return Describe("opening folder " + folder.string(), errno);
+    if (fd < 0) return DescribeError("opening folder " + folder.string(), errno);
     std::string error;
-    if (::fsync(fd) != 0) error = Describe("flushing folder " + folder.string(), errno);
+    if (::fsync(fd) != 0) error = DescribeError("flushing folder " + folder.string(), errno);
     ::close(fd);
     return error;
 }
@@ -56,16 +56,16 @@ std::string WriteFileAtomically(const fs::path& file, const std::string& text) {
 
     std::string temp = (folder / (TempPrefixFor(file) + "-XXXXXX")).string();
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) return Describe("creating " + temp, errno);
+    if (fd < 0) return DescribeError("creating " + temp, errno);
     std::string error;
     if (!WriteAll(fd, text)) {
-        error = Describe("writing " + temp, errno);
+        error = DescribeError("writing " + temp, errno);
     } else if (::fsync(fd) != 0) {
-        error = Describe("flushing " + temp, errno);
+        error = DescribeError("flushing " + temp, errno);
     }
-    if (::close(fd) != 0 && error.empty()) error = Describe("closing " + temp, errno);
+    if (::close(fd) != 0 && error.empty()) error = DescribeError("closing " + temp, errno);
     if (error.empty() && ::rename(temp.c_str(), file.c_str()) != 0) {
-        error = Describe("renaming " + temp + " to " + file.string(), errno);
+        error = DescribeError("renaming " + temp + " to " + file.string(), errno);
     }
     if (!error.empty()) {
         ::unlink(temp.c_str());

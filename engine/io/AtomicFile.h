@@ -13,5 +13,7 @@ std::string WriteFileAtomically(const std::filesystem::path& file, const std::st
 std::string TempPrefixFor(const std::filesystem::path& file);
 // The folder of a file; "." for a bare name.
 std::filesystem::path FolderOf(const std::filesystem::path& file);
+// "what: reason" for a failed call's errno, the form of the reasons above.
+std::string DescribeError(const std::string& what, int error);
 
 }  // namespace engine

@@ -38,8 +38,6 @@ constexpr const char* floatsSection = "floats";
 constexpr const char* stringsSection = "strings";
 constexpr const char* replacementCharacter = "\xEF\xBF\xBD";
 
-std::string Describe(const std::string& what, int error) { return what + ": " + std::strerror(error); }
-
 bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
 // The length of the valid UTF-8 sequence at `at`, or 0 when the bytes there are not one.
@@ -259,7 +257,7 @@ FileRead ReadFile(const fs::path& file) {
         } else if (count == 0) {
             break;
         } else if (errno != EINTR) {
-            result.readError = Describe("reading it", errno);
+            result.readError = DescribeError("reading it", errno);
             break;
         }
     }
