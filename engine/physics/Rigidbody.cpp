@@ -44,6 +44,7 @@ void Rigidbody::CreateBody() {
     if (body) return;
     world = PhysicsWorld::Get();
     if (!world) return;
+    DropStalePending();
     glm::vec2 p(transform().Position());
     float angle = transform().Angle();
     b2BodyDef def;
@@ -71,6 +72,7 @@ void Rigidbody::DestroyBody() {
     if (!body) return;
     b2Body* doomed = body;
     body = nullptr;
+    pendingSince = world->Stats().steps;  // what is pending now was added since the last step
     world->World().DestroyBody(doomed);  // ends its contacts, removes its joints
     for (Collider* c : colliders) {
         c->ForgetFixture();
@@ -254,10 +256,28 @@ glm::vec3 Rigidbody::GetPointVelocity(const glm::vec3& worldPoint) const {
 }
 
 // Forces wait for the next step, so a body made dynamic (or woken) just before still feels them.
+void Rigidbody::AddPending(const glm::vec2& force, float torque) {
+    if (!body) DropStalePending();
+    pendingForce += force;
+    pendingTorque += torque;
+}
+
+// Out of the simulation a body keeps only what was added since the world's last step: one that
+// sits steps out (a figure not yet thrown, turned every frame) does not save the steps' pushes
+// up for its first step back.
+void Rigidbody::DropStalePending() {
+    PhysicsWorld* current = PhysicsWorld::Get();
+    long step = current ? current->Stats().steps : 0;
+    if (step == pendingSince) return;
+    pendingSince = step;
+    pendingForce = glm::vec2(0);
+    pendingTorque = 0;
+}
+
 void Rigidbody::AddForce(const glm::vec3& force, ForceMode mode) {
     switch (mode) {
-        case ForceMode::force: pendingForce += glm::vec2(force); return;
-        case ForceMode::acceleration: pendingForce += mass * glm::vec2(force); return;
+        case ForceMode::force: AddPending(glm::vec2(force), 0); return;
+        case ForceMode::acceleration: AddPending(mass * glm::vec2(force), 0); return;
         default: break;
     }
     if (!body || body->GetType() != b2_dynamicBody) return;
@@ -270,14 +290,8 @@ void Rigidbody::AddForceAtPosition(const glm::vec3& force, const glm::vec3& worl
     glm::vec2 arm = glm::vec2(worldPoint) - glm::vec2(worldCenterOfMass());
     float turn = arm.x * force.y - arm.y * force.x;
     switch (mode) {
-        case ForceMode::force:
-            pendingForce += glm::vec2(force);
-            pendingTorque += turn;
-            return;
-        case ForceMode::acceleration:
-            pendingForce += mass * glm::vec2(force);
-            pendingTorque += mass * turn;
-            return;
+        case ForceMode::force: AddPending(glm::vec2(force), turn); return;
+        case ForceMode::acceleration: AddPending(mass * glm::vec2(force), mass * turn); return;
         default: break;
     }
     if (!body || body->GetType() != b2_dynamicBody) return;
@@ -289,7 +303,7 @@ void Rigidbody::AddForceAtPosition(const glm::vec3& force, const glm::vec3& worl
 void Rigidbody::AddTorque(const glm::vec3& torque, ForceMode mode) {
     float t = torque.z;
     if (mode == ForceMode::force) {
-        pendingTorque += t;
+        AddPending(glm::vec2(0), t);
         return;
     }
     if (!body || body->GetType() != b2_dynamicBody) return;

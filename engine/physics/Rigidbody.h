@@ -45,7 +45,8 @@ public:
     glm::vec3 GetPointVelocity(const glm::vec3& worldPoint) const;
 
     // Forces and torques accumulate until the next step (a body woken or made dynamic before
-    // it feels them); impulses and velocity changes act at once on a dynamic body.
+    // it feels them; one out of the simulation, only those added since the world's last step);
+    // impulses and velocity changes act at once on a dynamic body.
     void AddForce(const glm::vec3& force, ForceMode mode = ForceMode::force);
     void AddForceAtPosition(const glm::vec3& force, const glm::vec3& worldPoint, ForceMode mode = ForceMode::force);
     void AddTorque(const glm::vec3& torque, ForceMode mode = ForceMode::force);
@@ -87,6 +88,8 @@ private:
     void SyncFromTransform(BodySlot& slot);
     void ApplyPendingMove(float dt, BodySlot& slot);
     void ApplyPendingForces();
+    void AddPending(const glm::vec2& force, float torque);
+    void DropStalePending();
     static void ClampAngularVelocity(b2Body& body, float maxAngularVelocity);
     static void AfterStep(BodySlot& slot);
     static void UpdateRenderPose(BodySlot& slot, float alpha);
@@ -100,6 +103,7 @@ private:
     ObjectVector<Collider*> colliders;  // recycled with the objects' memory: a bullet's costs no allocation
     glm::vec2 pendingForce{0};  // N, world; applied at the next step
     float pendingTorque = 0;    // N·m
+    long pendingSince = 0;      // the world's step count when the pending forces began
     bool removed = false;  // being destroyed: colliders below no longer belong to it
     float thickness = 0;   // smallest extent of its shapes, for the decision to sweep
 

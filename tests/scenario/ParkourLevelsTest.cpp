@@ -170,14 +170,14 @@ TEST_F(LevelObjectsScenarioTest, TheRopeIsGrabbedIntoMotionAndLetGo) {
 }
 
 TEST_F(LevelObjectsScenarioTest, AThrowAfterTheResetInPlaceFliesAsHighAsAFreshOne) {
-    OpenSeeded(12);
+    OpenSeeded(14);
     float fresh = PeakOfAFullThrow();
     RunUntil([] { return false; }, 9);
     Level().RestartLevel();
     RunUntil([] { return false; }, 1);
     float again = PeakOfAFullThrow();
-    // A fresh throw started a frame later peaks at 10.9 (the physics step falls elsewhere in the
-    // frame); the limbs' stale ground contact held the throw after the reset down to 8.7.
+    // Both peak at 21.3; the limbs' stale ground contact held the throw after the reset down to
+    // 15.5.
     EXPECT_NEAR(again, fresh, 0.6f) << "the reset in place left something of the first throw behind";
 }
 

@@ -61,11 +61,13 @@ std::vector<Throw> Patterns(int hold, const Buttons& buttons, long launchAfterRe
         t.forceJumpAfter = after;
         out.push_back(t);
     }
+    // A turn only acts on the thrown figure: once the launch is known, turns start from it.
+    int turnsFrom = launchAfterRelease > 0 ? static_cast<int>(launchAfterRelease) : 60;
     for (int dir : {-1, 1})
-        for (auto [after, length] : {std::pair{60, 20}, std::pair{60, 60}, std::pair{90, 120}}) {
+        for (auto [after, length] : {std::pair{0, 20}, std::pair{0, 60}, std::pair{30, 120}}) {
             Throw t = plain;
             t.rotate = dir;
-            t.rotateAfter = after;
+            t.rotateAfter = turnsFrom + after;
             t.rotateFor = length;
             out.push_back(t);
         }
@@ -224,8 +226,10 @@ Outcome PlayTimed(Searcher& s, std::vector<Throw> throws, std::vector<long> grab
             if (throws[j].ungrabAfterGrab >= 0 && (j >= grabs.size() || grabs[j] != o.grabbedAt[j])) settled = false;
             long timedFor = j < launches.size() ? launches[j] : 0;
             long launch = o.launchedAfterRelease[j];
-            if (throws[j].stuntSlot >= 0 && timedFor > 0 && launch > 0 && launch != timedFor) {
-                throws[j].stuntAfter += static_cast<int>(launch - timedFor);
+            if ((throws[j].stuntSlot >= 0 || throws[j].rotate != 0) && timedFor > 0 && launch > 0 &&
+                launch != timedFor) {
+                if (throws[j].stuntSlot >= 0) throws[j].stuntAfter += static_cast<int>(launch - timedFor);
+                if (throws[j].rotate != 0) throws[j].rotateAfter += static_cast<int>(launch - timedFor);
                 settled = false;
             }
         }

@@ -97,6 +97,34 @@ TEST_F(BodyTest, ForcesAddedBetweenStepsAccumulateUntilTheNextStep) {
     EXPECT_NEAR(Body(ball)->velocity().x, 3 * 10 * dt / 2, 1e-5f) << "forces last one step";
 }
 
+TEST_F(BodyTest, ABodyOutOfTheSimulationFeelsOnlyWhatWasAddedSinceTheLastStep) {
+    // One ball pushed every frame while inactive, one pushed only in the frame both come back:
+    // each feels one push at its first step, whether it was added before or after activation.
+    SceneObject* held = Ball({0, 0});
+    SceneObject* fresh = Ball({2, 0});
+    auto push = [](SceneObject* o) {
+        Body(o)->AddForce({4, 0, 0});
+        Body(o)->AddTorque({0, 0, 0.5f});
+    };
+    for (SceneObject* o : {held, fresh}) {
+        Body(o)->useGravity = false;
+        o->SetActive(false);
+    }
+    for (int frame = 0; frame < 30; ++frame) {
+        push(held);
+        Step();
+    }
+    push(held);
+    held->SetActive(true);
+    fresh->SetActive(true);
+    push(fresh);
+    Step();
+    EXPECT_NEAR(Body(fresh)->velocity().x, 4 * dt, 1e-5f) << "the push in the frame it joins lands";
+    EXPECT_GT(Body(fresh)->angularVelocity().z, 0);
+    EXPECT_NEAR(Body(held)->velocity().x, Body(fresh)->velocity().x, 1e-5f) << "no pile of 31 frames' pushes";
+    EXPECT_NEAR(Body(held)->angularVelocity().z, Body(fresh)->angularVelocity().z, 1e-5f);
+}
+
 TEST_F(BodyTest, ForceModesChangeVelocityAsTheirUnitsSay) {
     struct Case {
         ForceMode mode;

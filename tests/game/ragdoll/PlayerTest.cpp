@@ -23,7 +23,8 @@ namespace {
 
 class PlayerTest : public LevelFixture {
 protected:
-    PlayerTest() {
+    PlayerTest() { Build(); }
+    void Build() {
         ground = engine.CreateObject("ground");
         ground->layer = Layers::NameToLayer("Ground");
         ground->transform.SetLocalPosition({0, -1, 0});
@@ -134,6 +135,27 @@ TEST_F(PlayerTest, RotateInputTurnsTheFigureAndSwingsItWhileHanging) {
         engine.Frame(frame);
         EXPECT_GT((momentumX() - before) * direction, 0) << "the sideways force follows the direction " << direction;
     }
+}
+
+TEST_F(PlayerTest, ATurnHeldBeforeTheLaunchAddsNothingToTheThrow) {
+    // The ragdoll is not simulated before the launch: a turn held on the run-up does nothing,
+    // and the figure leaves as one whose turn began in the launch frame, whatever the hold.
+    auto spinAfterLaunch = [&](bool turnedBefore) {
+        for (int i = 0; i < 90; ++i) {
+            if (turnedBefore) player->GetControlls(1);
+            engine.Frame(frame);
+        }
+        player->DoJump({0.6f, 0.8f, 0}, 0.5f);
+        player->GetControlls(1);
+        engine.Frame(frame);
+        return Limb("chest").rb()->angularVelocity().z;
+    };
+    float fromLaunch = spinAfterLaunch(false);
+    Reboot();
+    Build();
+    float heldBefore = spinAfterLaunch(true);
+    EXPECT_LT(fromLaunch, 0) << "right turns clockwise";
+    EXPECT_FLOAT_EQ(heldBefore, fromLaunch) << "not 91 frames' turn in one step";
 }
 
 TEST_F(PlayerTest, JumpForceIsTheChargeTimesTheSkinMultiplierClamped) {
