@@ -243,7 +243,7 @@ INSTANTIATE_TEST_SUITE_P(
         FlightCase{9, {1, +1, 0.03, 0.2}, true, "a flatter full throw catches the tall swing and lets go"},
         FlightCase{9, {1, +1, 0.03}, false, "hanging on to the swing"},
         FlightCase{9, {0.9f}, false, "under the swing the pillar stops the figure"},
-        FlightCase{10, {0.9f, 0, 0, 0.2}, true, "swing on the rope, let go onto the zipline, ride it onto the finish"},
+        FlightCase{10, {0.9f, 0, 0, 0, 0, 0, 0, -1, 16}, true, "swing on the rope, let go onto the zipline, ride it onto the finish"},
         FlightCase{10, {1}, false, "hanging on to the rope"},
         FlightCase{11, {0.65f}, false, "unturned, a 0.65 throw meets the saws (its turned win is the kept input)"},
         FlightCase{12, {0.8f, 0, 0, -1, 0, 0, 0, 0.45f}, true, "the first throw presses the button, the second gets in"},
