@@ -22,7 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr long usualThrowFrames = 12 * 60;  // a throw is over 12 s after the release at the latest
-// A zipline's ride is slow: its levels are won up to about 16 s after the release. Only levels
+// A zipline's ride is slow: its levels are won up to about 17.5 s after the release. Only levels
 // with one get the longer window, so no other level's search changes.
 constexpr long ziplineThrowFrames = 20 * 60;
 constexpr long idleFrames = 20 * 60;         // the run without input
