@@ -17,6 +17,14 @@ engine::Rigidbody* BodyOf(engine::SceneObject* object) {
 
 }  // namespace
 
+// Before the walker's slider is enabled (children enter after their parent): the slider slides
+// along the walker's own x axis and rests in its angle, so a walker left at its template's
+// angle would run beside a cable drawn at another one and miss the hand-over.
+void Zipline::OnCreate() {
+    if (anchors.size() < 2 || !anchors[0] || !ziplineWalker || !ziplineHandle) return;
+    PutWalkerOnFirstSegment(ziplineHandle->transform.Rotation());
+}
+
 void Zipline::OnStart() {
     if (ziplineHandle) startHandleRotation = ziplineHandle->transform.Rotation();
     if (anchors.size() < 2)
@@ -49,20 +57,27 @@ void Zipline::OnFixedUpdate() {
         if (anchors[i]) anchors[i]->CheckZiplineWalker();
 }
 
-void Zipline::LevelReset() {
-    if (anchors.empty() || !anchors[0] || !ziplineWalker || !ziplineHandle) return;
+// The walker `ziplineWalkerStartProgress` m along the first segment, turned to it; the handle
+// hangs from it as before, in that rotation.
+void Zipline::PutWalkerOnFirstSegment(const glm::quat& handleRotation) {
     ZiplineAnchor& first = *anchors[0];
-    currentBlockAnchor = &first;
-    SetKinematic(true);
     engine::Transform& walker = ziplineWalker->transform();
     engine::Transform& handle = ziplineHandle->transform;
     handle.SetParent(&walker, true);
     glm::quat segment = first.ziplineRope ? first.ziplineRope->transform.Rotation() : first.ziplineDirection;
     walker.SetPosition(first.transform().Position() + segment * glm::vec3(1, 0, 0) * ziplineWalkerStartProgress);
     walker.SetRotation(segment);
-    ziplineWalker->connectedBody = BodyOf(&first);
     handle.SetParent(&transform(), true);
-    handle.SetRotation(startHandleRotation);
+    handle.SetRotation(handleRotation);
+}
+
+void Zipline::LevelReset() {
+    if (anchors.empty() || !anchors[0] || !ziplineWalker || !ziplineHandle) return;
+    ZiplineAnchor& first = *anchors[0];
+    currentBlockAnchor = &first;
+    SetKinematic(true);
+    PutWalkerOnFirstSegment(startHandleRotation);
+    ziplineWalker->connectedBody = BodyOf(&first);
     ziplineWalker->connectedAnchor = glm::vec3(0);
     for (auto& anchor : anchors) {
         if (!anchor) continue;

@@ -2,7 +2,8 @@
 // A cable of straight segments between anchors. A walker body slides along the current
 // segment on a slider joint; the handle hanging from it is what the figure grabs. Frozen until
 // grabbed; at each next anchor the walker is handed over to that anchor's segment, keeping its
-// speed. The level reset puts walker and handle back near the first anchor.
+// speed. When made, and at the level reset, walker and handle are put near the first anchor, the
+// walker turned to the first segment: its slider takes its axis from the walker's angle.
 #include <vector>
 
 #include <glm/gtc/quaternion.hpp>
@@ -30,6 +31,7 @@ public:
     void ActiveZipline();
     void LevelReset() override;
 
+    void OnCreate() override;
     void OnStart() override;
     void OnFixedUpdate() override;
 
@@ -44,4 +46,5 @@ public:
 
 private:
     void SetKinematic(bool kinematic);
+    void PutWalkerOnFirstSegment(const glm::quat& handleRotation);
 };

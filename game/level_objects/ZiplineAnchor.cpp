@@ -24,8 +24,10 @@ void ZiplineAnchor::SwitchToNextAnchor() {
     float now = static_cast<float>(engine::Time::GameTime());
     if (now <= lastSwitchTime + switchTimeDelay) return;
     lastSwitchTime = now;
-    // Only forward, one anchor at a time.
-    if (!prevNeighbour || !ziplineRoot || ziplineRoot->currentBlockAnchor.get() != prevNeighbour.get()) return;
+    // Only forward, one anchor at a time. The last anchor has no segment to hand over to: its
+    // solid collider stops the walker (handed over, the walker would sit inside it and slide on
+    // past the cable's end).
+    if (!IsMiddle() || !ziplineRoot || ziplineRoot->currentBlockAnchor.get() != prevNeighbour.get()) return;
     if (!ziplineWalker) return;
     ziplineRoot->currentBlockAnchor = this;
     auto* walker = ziplineWalker->sceneObject().GetComponent<engine::Rigidbody>();

@@ -37,10 +37,12 @@ struct Flight {
     int rotate = 0;           // rotate direction held in flight, from rotateFrom for rotateSeconds
     double rotateFrom = 0, rotateSeconds = 0;
     float firstThrow = -1;  // a throw before the reset in place; negative: none
+    double seconds = 10;    // played from the launch (a zipline's ride is slow)
 };
 
-// Level 6's win: a strong throw turned left in its first second rides the zipline onto the finish.
-const Flight zipRide{0.95f, 0, 0, -1, -1, 0, 1};
+// Level 6's win: a full throw turned right in its first second catches the zipline's handle,
+// rides the cable's drop and swings onto the finish at its end.
+const Flight zipRide{1, 0, 0, -1, +1, 0, 1};
 
 struct LevelCase {
     int level;
@@ -78,7 +80,7 @@ protected:
         return Level().gameResult == GameResult::win;
     }
     void HoldRotate(int direction) { GameCanvas::instance->controllerDirection = direction; }
-    bool Fly(const Flight& play, double seconds = 10) {
+    bool Fly(const Flight& play) {
         if (play.firstThrow >= 0) {
             GameCanvas::instance->GetStartButtonPress(play.firstThrow);
             RunUntil([] { return false; }, 12);
@@ -102,7 +104,7 @@ protected:
         HoldRotate(0);
         std::optional<double> grabbedAt;
         bool ungrabbed = false;
-        for (double t = 0; t < seconds && Level().gameResult != GameResult::win; t += frame) {
+        for (double t = 0; t < play.seconds && Level().gameResult != GameResult::win; t += frame) {
             bool grabbing = Ragdoll().isGrabbing();
             if (!grabbedAt && grabbing) grabbedAt = t;
             if (play.ungrabAfter >= 0 && grabbedAt && !ungrabbed && t >= *grabbedAt + play.ungrabAfter && grabbing) {
@@ -235,13 +237,13 @@ INSTANTIATE_TEST_SUITE_P(
     Levels, LateLevelsTest,
     ::testing::Values(
         FlightCase{6, zipRide, true, "turned in flight, the figure rides the zipline onto the finish"},
-        FlightCase{6, {1}, false, "unturned, the zipline's end leaves it short of the finish"},
+        FlightCase{6, {1}, false, "unturned, the full throw flies past the handle into the pit"},
         FlightCase{8, {0.55f, -1, 0.03}, true, "a short throw lands on the springs, the ramp lifts the toss over the wall"},
         FlightCase{8, {1}, false, "a full throw meets the wall"},
         FlightCase{9, {1, +1, 0.03, 0.2}, true, "a flatter full throw catches the tall swing and lets go"},
         FlightCase{9, {1, +1, 0.03}, false, "hanging on to the swing"},
         FlightCase{9, {0.9f}, false, "under the swing the pillar stops the figure"},
-        FlightCase{10, {0.9f, 0, 0, 0.2}, true, "swing on the rope, let go onto the zipline, ride it onto the finish"},
+        FlightCase{10, {0.9f, 0, 0, 0, 0, 0, 0, -1, 16}, true, "swing on the rope, let go onto the zipline, ride it onto the finish"},
         FlightCase{10, {1}, false, "hanging on to the rope"},
         FlightCase{11, {0.65f}, false, "unturned, a 0.65 throw meets the saws (its turned win is the kept input)"},
         FlightCase{12, {0.8f, 0, 0, -1, 0, 0, 0, 0.45f}, true, "the first throw presses the button, the second gets in"},

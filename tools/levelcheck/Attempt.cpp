@@ -18,6 +18,7 @@
 #include "game/core/KillerGC.h"
 #include "game/core/Slowmotion.h"
 #include "game/level_objects/Finish.h"
+#include "game/level_objects/Zipline.h"
 #include "game/ragdoll/PlayerController.h"
 #include "game/ragdoll/SARActor.h"
 #include "game/ragdoll/StickmanLaunchPad.h"
@@ -270,6 +271,12 @@ Buttons ProbeButtons(const Profile& profile) {
         b.stuntFilled.push_back(hotkey && !hotkey->stuntName().empty());
     }
     return b;
+}
+
+bool HasZipline(const Profile& profile) {
+    Session session(profile);
+    session.Frame();
+    return engine::FindObjectOfType<Zipline>() != nullptr;
 }
 
 Outcome Play(const Profile& profile, const Buttons& buttons, const std::vector<Throw>& throws, long throwFrames,

@@ -60,6 +60,9 @@ constexpr double frameSeconds = 1.0 / 60;
 // Finds the buttons of the level's HUD.
 Buttons ProbeButtons(const Profile& profile);
 
+// Whether the level has a zipline (its ride takes longer than a throw elsewhere).
+bool HasZipline(const Profile& profile);
+
 // Plays throws one after another (resetting in place between them) until a win, or until the
 // last throw's figure has come to rest or `throwFrames` have passed since its release. Empty
 // throws play no input at all for `throwFrames`.

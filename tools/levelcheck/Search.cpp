@@ -21,10 +21,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr long throwFrames = 12 * 60;   // a throw is over 12 s after the release at the latest
-constexpr long idleFrames = 20 * 60;    // the run without input
-constexpr int maxThrows = 4;            // killer levels: throws with resets in place between them
-constexpr int weapons = 3;              // killer levels: fists, then the first weapons of the shop
+constexpr long usualThrowFrames = 12 * 60;  // a throw is over 12 s after the release at the latest
+// A zipline's ride is slow: its levels are won up to about 17.5 s after the release. Only levels
+// with one get the longer window, so no other level's search changes.
+constexpr long ziplineThrowFrames = 20 * 60;
+constexpr long idleFrames = 20 * 60;         // the run without input
+constexpr int maxThrows = 4;                 // killer levels: throws with resets in place between them
+constexpr int weapons = 3;                   // killer levels: fists, then the first weapons of the shop
 // The hotkeys of a player past the guided first level: the free stunt and the one bought there.
 const std::vector<std::string> playerStunts = {"star", "frontflip"};
 
@@ -32,6 +35,7 @@ struct Searcher {
     Profile profile;
     Buttons buttons;
     bool killer = false;
+    long throwFrames = usualThrowFrames;
     int attempts = 0;
     double simulated = 0;
     // The grab frames of each plain charge after the current prefix: a let-go is timed from them.
@@ -386,6 +390,7 @@ LevelReport CheckLevel(const std::string& scene, const fs::path& outDir, const f
     s.killer = killer;
     s.profile = {scene, ProfileLevel(scene), 0, playerStunts};
     s.buttons = ProbeButtons(s.profile);
+    if (HasZipline(s.profile)) s.throwFrames = ziplineThrowFrames;
 
     std::vector<std::string> faults;
     if (s.Run({}).won) faults.push_back("won without input");

@@ -4,15 +4,20 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
+#include "engine/core/Resources.h"
 #include "engine/fx/ColorTweens.h"
 #include "engine/io/Preferences.h"
+#include "engine/io/SceneLoader.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CircleCollider.h"
 #include "engine/physics/HingeJoint.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RegisterPhysics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SliderJoint.h"
+#include "engine/render/RegisterRender.h"
 #include "engine/ui/Text.h"
+#include "game/level_objects/RegisterLevelObjects.h"
 #include "game/level_objects/Ressort.h"
 #include "game/level_objects/RessortPlatform.h"
 #include "game/level_objects/Rope.h"
@@ -263,6 +268,11 @@ TEST_F(ZiplineTest, HandOverGoesForwardOnlyKeepsTheSpeedAndSolidifiesThePassedAn
     zipline->currentBlockAnchor = &Anchor(0);
     Anchor(1).SwitchToNextAnchor();
     EXPECT_EQ(zipline->currentBlockAnchor.get(), &Anchor(0)) << "refused within 1.5 s of the last attempt";
+    zipline->currentBlockAnchor = &Anchor(1);
+    Anchor(2).lastSwitchTime = 0;
+    Anchor(2).SwitchToNextAnchor();
+    EXPECT_EQ(zipline->currentBlockAnchor.get(), &Anchor(1)) << "the last anchor stops the walker, it takes it nowhere";
+    EXPECT_EQ(zipline->ziplineWalker->connectedBody.get(), Anchor(1).sceneObject().GetComponent<Rigidbody>());
 }
 
 TEST_F(ZiplineTest, TheResetPutsWalkerAndHandleBackFrozen) {
@@ -280,6 +290,61 @@ TEST_F(ZiplineTest, TheResetPutsWalkerAndHandleBackFrozen) {
     EXPECT_NEAR(AngleOf(handleBody->transform().Rotation()), AngleOf(startHandle), 1e-3f);
     EXPECT_TRUE(ColliderOf(1).isTrigger);
     EXPECT_EQ(zipline->ziplineWalker->connectedBody.get(), Anchor(0).sceneObject().GetComponent<Rigidbody>());
+}
+
+// The shipped zipline, its cable turned as a level draws it (the template's walker stands at
+// -17.354 degrees): the walker must ride the drawn first segment, not its template's slope,
+// and so be handed over at the middle anchor.
+TEST_F(JointedObjectsTest, AZiplineWalkerRidesItsDrawnCableAndIsHandedOver) {
+    Resources::SetRoots(GAME_CONTENT_DIR, GAME_GENERATED_DIR);
+    RegisterPhysicsComponents();
+    RegisterRenderComponents();
+    RegisterLevelObjectComponents();
+    const float slope = -10;
+    const glm::vec2 a1 = 8.0f * glm::vec2(std::cos(glm::radians(slope)), std::sin(glm::radians(slope)));
+    const glm::vec2 a2 = a1 + glm::vec2(8, -4);
+    const float second = glm::degrees(std::atan2(a2.y - a1.y, a2.x - a1.x));
+    Json json = {{"template", "Level/Zipline"},
+                 {"position", {3, 9}},
+                 {"overrides",
+                  {{"ropes/S0", {{"position", {a1.x / 2, a1.y / 2}}, {"rotation", slope}}},
+                   {"ropes/S1", {{"position", {(a1.x + a2.x) / 2, (a1.y + a2.y) / 2}}, {"rotation", second}}},
+                   {"anchors/A0", {{"ZiplineAnchor", {{"ziplineDirection", slope}}}}},
+                   {"anchors/A1", {{"position", {a1.x, a1.y}}, {"ZiplineAnchor", {{"ziplineDirection", second}}}}},
+                   {"anchors/A2", {{"position", {a2.x, a2.y}}, {"ZiplineAnchor", {{"ziplineDirection", second}}}}}}}};
+    LoadContext context;
+    auto tree = SceneBuilder::BuildObject(json, context);
+    ASSERT_TRUE(tree) << context.Errors().front();
+    SceneObject* root = tree.get();
+    engine.ActiveScene().roots.push_back(std::move(tree));
+    engine.Activate(*root);
+    auto* zipline = root->GetComponent<Zipline>();
+    Transform& walker = zipline->ziplineWalker->transform();
+    EXPECT_NEAR(walker.Angle(), slope, 1e-3f) << "turned to its cable when made";
+    EXPECT_NEAR(glm::distance(glm::vec2(zipline->ziplineHandle->transform.Position()), glm::vec2(walker.Position())), 0,
+                1e-4f)
+        << "the handle hangs from it";
+    Step();
+    zipline->ActiveZipline();
+    const glm::vec2 start(root->transform.Position());
+    const glm::vec2 along = glm::normalize(a1);
+    float farthestOff = 0;
+    for (int i = 0; i < 300 && zipline->currentBlockAnchor.get() == zipline->anchors[0].get(); ++i) {
+        Step();
+        glm::vec2 from = glm::vec2(walker.Position()) - start;
+        farthestOff = std::max(farthestOff, std::abs(from.x * along.y - from.y * along.x));
+    }
+    EXPECT_LT(farthestOff, 0.05f) << "off the drawn cable";
+    EXPECT_EQ(zipline->currentBlockAnchor.get(), zipline->anchors[1].get()) << "handed over at the middle anchor";
+    Step(50);
+    glm::vec2 from = glm::vec2(walker.Position()) - start - a1;
+    glm::vec2 down = glm::normalize(a2 - a1);
+    EXPECT_GT(glm::dot(from, down), 0.5f) << "it runs on down the second segment";
+    EXPECT_LT(std::abs(from.x * down.y - from.y * down.x), 0.05f);
+    Step(250);
+    glm::vec2 end = glm::vec2(walker.Position()) - start - a2;
+    EXPECT_LT(glm::length(end), 0.3f) << "it reaches the last anchor";
+    EXPECT_LT(glm::dot(end, down), 0) << "and stops against it, on the cable";
 }
 
 TEST_F(JointedObjectsTest, AZiplineWithOneAnchorLogsAndStaysPut) {
