@@ -47,6 +47,7 @@ void SoundManager::OnCreate() {
 }
 
 void SoundManager::OnStart() {
+    MakePlayers();
     auto* source = sceneObject().AddComponent<engine::AudioSource>();
     source->clip = GetResourcesClip("background_music");
     source->SetVolume(defaultSoundValue * engine::Preferences::GetFloat("musicVolume", 0.5f));
@@ -56,6 +57,7 @@ void SoundManager::OnStart() {
 }
 
 void SoundManager::OnUpdate() {
+    StopOtherScenesSounds();
     if (sceneMarker) return;
     // The marker is an empty object of the active scene: it goes with that scene, so its loss
     // tells that another scene was loaded.
@@ -64,14 +66,56 @@ void SoundManager::OnUpdate() {
 }
 
 void SoundManager::PlaySound(const SoundPlaySettings& s) {
-    engine::Engine& engine = engine::Engine::Current();
-    engine::SceneObject* player = engine.CreateObject("SoundPlayer");
-    auto* source = player->AddComponent<engine::AudioSource>();
-    source->pitch = s.pitch;
-    source->SetVolume(s.volume);
-    source->clip = s.sound;
-    source->Play();
-    engine.Destroy(player, (s.sound ? s.sound->Length() : 0) + 0.5f);
+    SoundManager* manager = instance();
+    Player* player = nullptr;
+    engine::AudioSource& source = manager->FreePlayer(player);
+    player->started = ++manager->plays;
+    player->scene = &engine::Engine::Current().ActiveScene();
+    source.pitch = s.pitch;
+    source.SetVolume(s.volume);
+    source.clip = s.sound;
+    source.Play();
+}
+
+uint64_t SoundManager::SoundsPlayed() { return _instance ? _instance->plays : 0; }
+
+std::vector<engine::AudioSource*> SoundManager::RecentSounds(size_t count) {
+    std::vector<const Player*> recent;
+    if (_instance)
+        for (const Player& p : _instance->players)
+            if (p.started > 0 && p.started + count > _instance->plays) recent.push_back(&p);
+    std::sort(recent.begin(), recent.end(), [](const Player* a, const Player* b) { return a->started < b->started; });
+    std::vector<engine::AudioSource*> sources;
+    for (const Player* p : recent) sources.push_back(p->source.get());
+    return sources;
+}
+
+void SoundManager::MakePlayers() {
+    if (!players.empty()) return;
+    players.resize(soundPlayersCount);
+    for (Player& player : players) player.source = sceneObject().AddComponent<engine::AudioSource>();
+}
+
+engine::AudioSource& SoundManager::FreePlayer(Player*& player) {
+    MakePlayers();
+    player = &players.front();
+    for (Player& p : players) {
+        if (!p.source->IsPlaying()) {
+            player = &p;
+            break;
+        }
+        if (p.started < player->started) player = &p;
+    }
+    return *player->source;
+}
+
+void SoundManager::StopOtherScenesSounds() {
+    const engine::Scene* scene = &engine::Engine::Current().ActiveScene();
+    for (Player& player : players)
+        if (player.scene && player.scene != scene) {
+            player.source->Stop();
+            player.scene = nullptr;
+        }
 }
 
 std::shared_ptr<engine::AudioClip> SoundManager::GetResourcesClip(const std::string& name) {

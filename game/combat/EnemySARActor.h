@@ -56,6 +56,8 @@ public:
     std::vector<GrabLimb> grabLimbs;
     float minHitThreshold = 25;
     float maxHitDamage = 100;
+    // The one routine that fades the dying limbs (EnemySARLimb::DisapearAnimation starts it).
+    engine::RoutineHandle limbsFade;
 
     bool accelerateBody() const { return _accelerateBody; }
     // Off also frees the drag limbs (angular drag 0.05, drag 0): the figure collapses.
