@@ -36,9 +36,13 @@ void EnemySARLimb::DisapearAnimation() {
     if (!actor) {
         engine::StartRoutine(this, disapearAnimation({}, this));
     } else if (!actor->limbsFade.IsRunning()) {
-        actor->limbsFade = engine::StartRoutine(actor, disapearAnimation(actor, {}));
+        engine::Routine fade = actor->limbsFadeRoutine ? std::move(*actor->limbsFadeRoutine) : FadeLimbs(actor);
+        actor->limbsFadeRoutine.reset();
+        actor->limbsFade = engine::StartRoutine(actor, std::move(fade));
     }
 }
+
+engine::Routine EnemySARLimb::FadeLimbs(EnemySARActor* actor) { return disapearAnimation(actor, {}); }
 
 bool EnemySARLimb::FadeWaitEnds() {
     const engine::Clock& clock = engine::Engine::Current().clock;

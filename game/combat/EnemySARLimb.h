@@ -32,6 +32,9 @@ public:
 
     void OnCollisionBegin(const engine::Collision& collision) override;
 
+    // The fade of an enemy's dying limbs, not started yet.
+    static engine::Routine FadeLimbs(EnemySARActor* actor);
+
 private:
     // The fade-out of one limb, stepped as its own routine once stepped it: the wait of the
     // delay ends where a WaitSeconds would end, then one step right away and one at the end
