@@ -1,8 +1,12 @@
 // The sound service: music at the music setting, presets at the interface setting, one-shot
 // sounds from the manager's pool of players, banks in rotation, one manager across scene loads.
+#include <algorithm>
+#include <cstdlib>
+
 #include <gtest/gtest.h>
 
 #include "app/Registration.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
 #include "engine/core/Resources.h"
@@ -169,6 +173,21 @@ TEST_F(SoundManagerTest, SoundsPlayFromThePoolAndWhenAllAreBusyTheOldestGivesWay
     EXPECT_TRUE(fresh->IsPlaying());
 
     EXPECT_FALSE(SoundManager::GetResourcesClip("no_such_sound"));
+}
+
+TEST_F(SoundManagerTest, APooledSoundIsHeardOnTheOutput) {
+    auto* output = engine.AddSystem(std::make_unique<AudioSystem>(AudioOutput::loopback));
+    ASSERT_TRUE(output->HasOutput());
+    SoundManager::instance();
+    engine.Frame(frame);  // the music starts, quietly
+    auto peak = [&] {
+        int high = 0;
+        for (int16_t sample : output->RenderSamples(4096)) high = std::max(high, std::abs(static_cast<int>(sample)));
+        return high;
+    };
+    int music = peak();
+    SoundManager::PlaySound(SoundPlaySettings{1, 1, SoundManager::GetResourcesClip("explosion")});
+    EXPECT_GT(peak(), 4 * std::max(music, 64)) << "music alone peaks at " << music;
 }
 
 TEST_F(SoundManagerTest, BanksHandOutTheirClipsInRotation) {
