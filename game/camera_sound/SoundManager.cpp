@@ -57,7 +57,7 @@ void SoundManager::OnStart() {
 }
 
 void SoundManager::OnUpdate() {
-    StopOtherScenesSounds();
+    PutAwayPlayers();
     if (sceneMarker) return;
     // The marker is an empty object of the active scene: it goes with that scene, so its loss
     // tells that another scene was loaded.
@@ -67,10 +67,14 @@ void SoundManager::OnUpdate() {
 
 void SoundManager::PlaySound(const SoundPlaySettings& s) {
     SoundManager* manager = instance();
-    Player* player = nullptr;
-    engine::AudioSource& source = manager->FreePlayer(player);
-    player->started = ++manager->plays;
-    player->scene = &engine::Engine::Current().ActiveScene();
+    Player& player = manager->FreePlayer();
+    player.started = ++manager->plays;
+    player.scene = &engine::Engine::Current().ActiveScene();
+    engine::AudioSource& source = *player.source;
+    if (!source.Enabled()) {
+        source.SetEnabled(true);
+        ++manager->busyPlayers;
+    }
     source.pitch = s.pitch;
     source.SetVolume(s.volume);
     source.clip = s.sound;
@@ -90,32 +94,34 @@ std::vector<engine::AudioSource*> SoundManager::RecentSounds(size_t count) {
     return sources;
 }
 
+// An idle player is a disabled source: it costs a frame nothing.
 void SoundManager::MakePlayers() {
     if (!players.empty()) return;
     players.resize(soundPlayersCount);
-    for (Player& player : players) player.source = sceneObject().AddComponent<engine::AudioSource>();
-}
-
-engine::AudioSource& SoundManager::FreePlayer(Player*& player) {
-    MakePlayers();
-    player = &players.front();
-    for (Player& p : players) {
-        if (!p.source->IsPlaying()) {
-            player = &p;
-            break;
-        }
-        if (p.started < player->started) player = &p;
+    for (Player& player : players) {
+        player.source = sceneObject().AddComponent<engine::AudioSource>();
+        player.source->SetEnabled(false);
     }
-    return *player->source;
 }
 
-void SoundManager::StopOtherScenesSounds() {
+SoundManager::Player& SoundManager::FreePlayer() {
+    MakePlayers();
+    Player* oldest = &players.front();
+    for (Player& p : players) {
+        if (!p.source->Enabled()) return p;
+        if (p.started < oldest->started) oldest = &p;
+    }
+    return *oldest;
+}
+
+void SoundManager::PutAwayPlayers() {
+    if (busyPlayers == 0) return;
     const engine::Scene* scene = &engine::Engine::Current().ActiveScene();
-    for (Player& player : players)
-        if (player.scene && player.scene != scene) {
-            player.source->Stop();
-            player.scene = nullptr;
-        }
+    for (Player& p : players) {
+        if (!p.source->Enabled() || (p.source->IsPlaying() && p.scene == scene)) continue;
+        p.source->SetEnabled(false);  // stops it
+        --busyPlayers;
+    }
 }
 
 std::shared_ptr<engine::AudioClip> SoundManager::GetResourcesClip(const std::string& name) {

@@ -67,15 +67,17 @@ private:
     static inline int _currentScreamSoundID = 0;
 
     struct Player {
-        engine::Ref<engine::AudioSource> source;
-        uint64_t started = 0;                 // the play's number: the smallest is the oldest
-        const engine::Scene* scene = nullptr;  // the scene its sound belongs to
+        engine::Ref<engine::AudioSource> source;  // enabled while it plays
+        uint64_t started = 0;                     // the play's number: the smallest is the oldest
+        const engine::Scene* scene = nullptr;     // the scene its sound belongs to
     };
     void MakePlayers();
-    engine::AudioSource& FreePlayer(Player*& player);
-    void StopOtherScenesSounds();
+    Player& FreePlayer();
+    // Disables the players whose clip is over or whose scene is gone (that cuts them off).
+    void PutAwayPlayers();
 
     engine::Ref<engine::SceneObject> sceneMarker;
     std::vector<Player> players;
+    size_t busyPlayers = 0;
     uint64_t plays = 0;
 };

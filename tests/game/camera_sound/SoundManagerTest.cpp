@@ -144,7 +144,8 @@ TEST_F(SoundManagerTest, SoundsPlayFromThePoolAndWhenAllAreBusyTheOldestGivesWay
     EXPECT_FLOAT_EQ(first.Volume(), 0.7f);
     EXPECT_TRUE(first.IsPlaying());
     Run(s.sound->Length() / 1.1f + 0.05);
-    EXPECT_FALSE(first.IsPlaying()) << "free again once its clip is over";
+    EXPECT_FALSE(first.IsPlaying());
+    EXPECT_FALSE(first.Enabled()) << "put away once its clip is over";
 
     // Every player busy: the next sound cuts off the one that started first.
     for (size_t i = 0; i < SoundManager::soundPlayersCount; ++i) {
