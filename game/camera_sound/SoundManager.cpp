@@ -94,24 +94,27 @@ std::vector<engine::AudioSource*> SoundManager::RecentSounds(size_t count) {
     return sources;
 }
 
+size_t SoundManager::PlayersCount() { return _instance ? _instance->players.size() : 0; }
+
 // An idle player is a disabled source: it costs a frame nothing.
 void SoundManager::MakePlayers() {
     if (!players.empty()) return;
-    players.resize(soundPlayersCount);
-    for (Player& player : players) {
-        player.source = sceneObject().AddComponent<engine::AudioSource>();
-        player.source->SetEnabled(false);
-    }
+    players.reserve(soundPlayersCount);
+    while (players.size() < soundPlayersCount) AddPlayer();
+}
+
+void SoundManager::AddPlayer() {
+    Player& player = players.emplace_back();
+    player.source = sceneObject().AddComponent<engine::AudioSource>();
+    player.source->SetEnabled(false);
 }
 
 SoundManager::Player& SoundManager::FreePlayer() {
     MakePlayers();
-    Player* oldest = &players.front();
-    for (Player& p : players) {
+    for (Player& p : players)
         if (!p.source->Enabled()) return p;
-        if (p.started < oldest->started) oldest = &p;
-    }
-    return *oldest;
+    AddPlayer();
+    return players.back();
 }
 
 void SoundManager::PutAwayPlayers() {

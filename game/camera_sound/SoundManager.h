@@ -25,16 +25,17 @@ public:
     float defaultSoundValue = 0.1f;                 // music volume at a music setting of 1
 
     // Plays the clip once on a free player of the manager's pool (made with the manager, so a
-    // crowd's hits cost no new object); with every player busy, the one that started first
-    // is cut off for it. A scene change cuts off the sounds the scene started.
+    // crowd's hits cost no new object); with every player busy the pool grows by one, so no
+    // sound is ever cut off for another. A scene change cuts off the sounds the scene started.
     static void PlaySound(const SoundPlaySettings& s);
-    // Players in the pool: three times the most sounds at once of the levels' kept winning
-    // runs (10, in a parkour level's TNT chain); a crowd of 100 figures keeps every one busy.
+    // Players made with the pool: three times the most sounds at once of the levels' kept
+    // winning runs (10, in a parkour level's TNT chain); a crowd of 100 figures needs more.
     static constexpr size_t soundPlayersCount = 32;
     // The sounds started so far by the live manager, and the players of the last `count` of
     // them (at most the pool's), oldest first: what tests and tools ask of them.
     static uint64_t SoundsPlayed();
     static std::vector<engine::AudioSource*> RecentSounds(size_t count);
+    static size_t PlayersCount();
     // The clip "Sounds/" + name; null when absent.
     static std::shared_ptr<engine::AudioClip> GetResourcesClip(const std::string& name);
 
@@ -72,6 +73,7 @@ private:
         const engine::Scene* scene = nullptr;     // the scene its sound belongs to
     };
     void MakePlayers();
+    void AddPlayer();
     Player& FreePlayer();
     // Disables the players whose clip is over or whose scene is gone (that cuts them off).
     void PutAwayPlayers();

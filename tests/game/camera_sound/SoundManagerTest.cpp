@@ -124,7 +124,7 @@ TEST_F(SoundManagerTest, PresetsScaleWithTheInterfaceSettingAndPlayersClampToOne
     EXPECT_FLOAT_EQ(players[1]->Volume(), 1.0f);  // 1.8 plays at full volume
 }
 
-TEST_F(SoundManagerTest, SoundsPlayFromThePoolAndWhenAllAreBusyTheOldestGivesWay) {
+TEST_F(SoundManagerTest, SoundsPlayFromThePoolAndWhenAllAreBusyItGrows) {
     engine.LoadScene("render_showcase");
     engine.Frame(frame);
     SoundManager* manager = SoundManager::instance();
@@ -147,21 +147,20 @@ TEST_F(SoundManagerTest, SoundsPlayFromThePoolAndWhenAllAreBusyTheOldestGivesWay
     EXPECT_FALSE(first.IsPlaying());
     EXPECT_FALSE(first.Enabled()) << "put away once its clip is over";
 
-    // Every player busy: the next sound cuts off the one that started first.
+    // Every player busy: the next sound gets a new player and cuts nothing off.
     for (size_t i = 0; i < SoundManager::soundPlayersCount; ++i) {
         s.pitch = 1 + 0.01f * static_cast<float>(i);
         SoundManager::PlaySound(s);
     }
-    auto busy = SoundManager::RecentSounds(SoundManager::soundPlayersCount);
-    ASSERT_EQ(busy.size(), SoundManager::soundPlayersCount);
-    for (AudioSource* player : busy) EXPECT_TRUE(player->IsPlaying());
-    AudioSource* oldest = busy.front();
+    EXPECT_EQ(SoundManager::PlayersCount(), SoundManager::soundPlayersCount);
     s.pitch = 0.5f;
     SoundManager::PlaySound(s);
-    ASSERT_EQ(SoundManager::RecentSounds(1).size(), 1u);
-    EXPECT_EQ(SoundManager::RecentSounds(1)[0], oldest);
-    EXPECT_FLOAT_EQ(oldest->pitch, 0.5f);
-    EXPECT_FLOAT_EQ(oldest->PlayTime(), 0) << "started over";
+    EXPECT_EQ(SoundManager::PlayersCount(), SoundManager::soundPlayersCount + 1);
+    auto busy = SoundManager::RecentSounds(SoundManager::soundPlayersCount + 1);
+    ASSERT_EQ(busy.size(), SoundManager::soundPlayersCount + 1);
+    for (AudioSource* player : busy) EXPECT_TRUE(player->IsPlaying());
+    EXPECT_FLOAT_EQ(busy.back()->pitch, 0.5f);
+    EXPECT_FLOAT_EQ(busy.front()->pitch, 1.0f) << "the oldest plays on";
     EXPECT_EQ(SoundManager::SoundsPlayed(), 2 + SoundManager::soundPlayersCount);
 
     // A scene change cuts off the old scene's sounds; the new scene's play on.
