@@ -306,6 +306,7 @@ int main(int argc, char** argv) {
     RegisterAllComponents();
     engine::Engine engine;
     engine::PhysicsWorld* physics = AddGameSystems(engine, nullptr, engine::AudioOutput::none).physics;
+    SoundManager::instance();  // started with the game, as the game does: its sound players with it
     engine.buildList = engine::SceneBuilder::ReadBuildList();
     engine.SetSceneFactory(engine::SceneBuilder::BuildScene);
     Level level(engine, *physics);

@@ -26,6 +26,7 @@
 #include "engine/io/SceneLoader.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
+#include "game/camera_sound/SoundManager.h"
 #include "game/combat/EnemyController.h"
 #include "game/combat/EnemySARActor.h"
 #include "game/core/GameEvents.h"
@@ -112,6 +113,7 @@ RunResult Run(int figureCount, const std::string& layerName, const std::string& 
     Slowmotion::_instance = nullptr;
     engine::Engine engine;
     engine::PhysicsWorld* physics = AddGameSystems(engine, nullptr, engine::AudioOutput::none).physics;
+    SoundManager::instance();  // started with the game, as the game does: its sound players with it
     engine::SceneObject* ground = engine.CreateObject("ground");
     ground->layer = engine::Layers::NameToLayer("Ground");
     ground->transform.SetLocalPosition({0, -1, 0});

@@ -51,6 +51,7 @@ void AudioSource::OnEnable() {
 }
 
 void AudioSource::OnUpdate() {
+    if (!playing && oneShots.empty()) return;  // an idle source has nothing to advance
     // Sound runs in real time, sped up or slowed by its pitch.
     float step = Time::UnscaledDeltaTime() * std::max(pitch, 0.0f);
     AudioSystem* output = AudioSystem::Current();

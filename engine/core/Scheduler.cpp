@@ -8,11 +8,6 @@
 #include "engine/core/Time.h"
 
 namespace engine {
-namespace {
-// Frame times are sums of floats: allow for their rounding so that a wait of 0.5 s resumes
-// on the 30th frame of 1/60 s, not the 31st.
-constexpr double timeEpsilon = 1e-6;
-}
 
 void Routine::promise_type::unhandled_exception() {
     try {
@@ -72,8 +67,8 @@ void Scheduler::Arm(State& state) {
 bool Scheduler::Ready(const State& state) const {
     if (state.stopped || clock.frameCount < state.readyFrame) return false;
     switch (state.kind) {
-        case WaitKind::seconds: return clock.time + timeEpsilon >= state.resumeAt;
-        case WaitKind::realtime: return clock.unscaledTime + timeEpsilon >= state.resumeAt;
+        case WaitKind::seconds: return Reached(clock.time, state.resumeAt);
+        case WaitKind::realtime: return Reached(clock.unscaledTime, state.resumeAt);
         case WaitKind::nextFrame: return true;
         case WaitKind::until: {
             auto& condition = state.handle.promise().waitCondition;

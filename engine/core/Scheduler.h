@@ -33,7 +33,15 @@ public:
     // After the frame is drawn.
     void ResumeEndOfFrame();
 
+    // Whether game time `now` has reached `at` as a WaitSeconds counts it (within the
+    // rounding of summed frame times): for waits kept outside a routine.
+    static bool Reached(double now, double at) { return now + timeEpsilon >= at; }
+
 private:
+    // Frame times are sums of floats: allow for their rounding so that a wait of 0.5 s resumes
+    // on the 30th frame of 1/60 s, not the 31st.
+    static constexpr double timeEpsilon = 1e-6;
+
     struct State {
         uint64_t id = 0;
         Ref<Component> owner;

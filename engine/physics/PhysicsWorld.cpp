@@ -193,8 +193,26 @@ BodySlot& PhysicsWorld::AddBody(Rigidbody* rb) {
     if (rb->worldIndex == SIZE_MAX) {
         rb->worldIndex = bodies.size();
         bodies.push_back({.rigidbody = rb, .body = rb->body, .object = &rb->sceneObject()});
+        if (bodies.size() > contactsReservedFor) ReserveContacts();
     }
     return bodies[rb->worldIndex];
+}
+
+// A pile of tumbling ragdolls touches in under one contact a body (955 for 1,400 bodies at
+// the most, with 551 reports in one step); the room is for two a body, for twice the bodies.
+void PhysicsWorld::ReserveContacts() {
+    contactsReservedFor = std::max<size_t>(2 * bodies.size(), 16);
+    size_t contacts = 2 * contactsReservedFor;
+    order.reserve(contacts);
+    events.reserve(contacts);
+    delivering.reserve(contacts);
+    touching.reserve(contacts);
+    // The records' pool takes its blocks now: fill it once with stand-ins (keys never read).
+#if __has_include(<memory_resource>)
+    auto standIn = [](size_t i) { return reinterpret_cast<b2Contact*>(i * alignof(b2Contact)); };
+    for (size_t i = 1; i <= contacts; ++i) touching.emplace(standIn(i), ContactRecord{});
+    for (size_t i = 1; i <= contacts; ++i) touching.erase(standIn(i));
+#endif
 }
 
 void PhysicsWorld::RemoveBody(Rigidbody* rb) {

@@ -183,6 +183,12 @@ private:
     std::vector<Touching> order;
     std::vector<ContactEvent> events, delivering;
     StepStats stats;
+
+    // Room for the contacts of this many bodies, kept ahead as bodies enter (at a load, at a
+    // launch): the contact lists and the records' pool do not grow at a new peak of contacts
+    // in play. Doubled each time it is passed.
+    void ReserveContacts();
+    size_t contactsReservedFor = 0;  // bodies
 };
 
 }  // namespace engine

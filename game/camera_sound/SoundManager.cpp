@@ -47,6 +47,7 @@ void SoundManager::OnCreate() {
 }
 
 void SoundManager::OnStart() {
+    MakePlayers();
     auto* source = sceneObject().AddComponent<engine::AudioSource>();
     source->clip = GetResourcesClip("background_music");
     source->SetVolume(defaultSoundValue * engine::Preferences::GetFloat("musicVolume", 0.5f));
@@ -56,6 +57,7 @@ void SoundManager::OnStart() {
 }
 
 void SoundManager::OnUpdate() {
+    PutAwayPlayers();
     if (sceneMarker) return;
     // The marker is an empty object of the active scene: it goes with that scene, so its loss
     // tells that another scene was loaded.
@@ -64,14 +66,65 @@ void SoundManager::OnUpdate() {
 }
 
 void SoundManager::PlaySound(const SoundPlaySettings& s) {
-    engine::Engine& engine = engine::Engine::Current();
-    engine::SceneObject* player = engine.CreateObject("SoundPlayer");
-    auto* source = player->AddComponent<engine::AudioSource>();
-    source->pitch = s.pitch;
-    source->SetVolume(s.volume);
-    source->clip = s.sound;
-    source->Play();
-    engine.Destroy(player, (s.sound ? s.sound->Length() : 0) + 0.5f);
+    SoundManager* manager = instance();
+    Player& player = manager->FreePlayer();
+    player.started = ++manager->plays;
+    player.scene = &engine::Engine::Current().ActiveScene();
+    engine::AudioSource& source = *player.source;
+    if (!source.Enabled()) {
+        source.SetEnabled(true);
+        ++manager->busyPlayers;
+    }
+    source.pitch = s.pitch;
+    source.SetVolume(s.volume);
+    source.clip = s.sound;
+    source.Play();
+}
+
+uint64_t SoundManager::SoundsPlayed() { return _instance ? _instance->plays : 0; }
+
+std::vector<engine::AudioSource*> SoundManager::RecentSounds(size_t count) {
+    std::vector<const Player*> recent;
+    if (_instance)
+        for (const Player& p : _instance->players)
+            if (p.started > 0 && p.started + count > _instance->plays) recent.push_back(&p);
+    std::sort(recent.begin(), recent.end(), [](const Player* a, const Player* b) { return a->started < b->started; });
+    std::vector<engine::AudioSource*> sources;
+    for (const Player* p : recent) sources.push_back(p->source.get());
+    return sources;
+}
+
+size_t SoundManager::PlayersCount() { return _instance ? _instance->players.size() : 0; }
+
+// An idle player is a disabled source: it costs a frame nothing.
+void SoundManager::MakePlayers() {
+    if (!players.empty()) return;
+    players.reserve(soundPlayersCount);
+    while (players.size() < soundPlayersCount) AddPlayer();
+}
+
+void SoundManager::AddPlayer() {
+    Player& player = players.emplace_back();
+    player.source = sceneObject().AddComponent<engine::AudioSource>();
+    player.source->SetEnabled(false);
+}
+
+SoundManager::Player& SoundManager::FreePlayer() {
+    MakePlayers();
+    for (Player& p : players)
+        if (!p.source->Enabled()) return p;
+    AddPlayer();
+    return players.back();
+}
+
+void SoundManager::PutAwayPlayers() {
+    if (busyPlayers == 0) return;
+    const engine::Scene* scene = &engine::Engine::Current().ActiveScene();
+    for (Player& p : players) {
+        if (!p.source->Enabled() || (p.source->IsPlaying() && p.scene == scene)) continue;
+        p.source->SetEnabled(false);  // stops it
+        --busyPlayers;
+    }
 }
 
 std::shared_ptr<engine::AudioClip> SoundManager::GetResourcesClip(const std::string& name) {

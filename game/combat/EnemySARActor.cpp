@@ -40,6 +40,7 @@ void EnemySARActor::OnStart() {
     for (auto& limb : limbs)
         if (limb && limb->rb()) limb->rb()->maxAngularVelocity = 12.5f;
     deathJoints.reserve(limbs.size());  // a death in play allocates nothing
+    limbsFadeRoutine = EnemySARLimb::FadeLimbs(this);
     ParticleManager::instance();  // its bursts' pools are filled with the level, not in its first hit
 }
 

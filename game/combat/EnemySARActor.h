@@ -3,6 +3,7 @@
 // following, the ground orientation torque that keeps it standing, grabbing) with the enemy's
 // differences, its impacts turned into damage for the enemy controller, and the operations of
 // its death: going limp, losing limbs, fading out, the kill's slow motion.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,10 @@ public:
     std::vector<GrabLimb> grabLimbs;
     float minHitThreshold = 25;
     float maxHitDamage = 100;
+    // The one routine that fades the dying limbs, made with the enemy (a death in play
+    // allocates nothing) and started by the first limb to die (EnemySARLimb::DisapearAnimation).
+    std::optional<engine::Routine> limbsFadeRoutine;
+    engine::RoutineHandle limbsFade;
 
     bool accelerateBody() const { return _accelerateBody; }
     // Off also frees the drag limbs (angular drag 0.05, drag 0): the figure collapses.

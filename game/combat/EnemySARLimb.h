@@ -4,6 +4,7 @@
 // its enemy's death.
 #include <array>
 
+#include "engine/core/Color.h"
 #include "engine/core/Routine.h"
 #include "game/ragdoll/SARLimb.h"
 
@@ -24,13 +25,35 @@ public:
         f.Add("root", &EnemySARLimb::enemyRoot);
     }
 
-    // Starts the fade-out if the limb is still normal.
+    // Starts the fade-out if the limb is still normal: after its delay the sprite fades to
+    // nothing in 0.7 s and the limb is destroyed. One routine of its enemy fades all its limbs
+    // (a routine per limb was 14 per death, 1,400 at once in a crowd).
     void DisapearAnimation();
 
     void OnCollisionBegin(const engine::Collision& collision) override;
 
+    // The fade of an enemy's dying limbs, not started yet.
+    static engine::Routine FadeLimbs(EnemySARActor* actor);
+
 private:
-    engine::Routine disapearAnimation();
+    // The fade-out of one limb, stepped as its own routine once stepped it: the wait of the
+    // delay ends where a WaitSeconds would end, then one step right away and one at the end
+    // of every frame (the first frame's included) until t passes 1.
+    struct Fade {
+        engine::Color start, end{0, 0, 0, 0};
+        double at = 0;           // game time the wait ends
+        uint64_t fromFrame = 0;  // the first frame that may end it
+        bool waiting = false;
+        float t = 0;
+    };
+    bool FadeWaitEnds();
+    void FadeStep();
+    // One pass over `limbs` (an enemy's, or the lone limb) until none of them is dying.
+    static engine::Routine disapearAnimation(engine::Ref<EnemySARActor> actor, engine::Ref<EnemySARLimb> lone);
+    template <class Visit>
+    static bool ForEachDying(EnemySARActor* actor, EnemySARLimb* lone, Visit visit);
+
+    Fade fade;
 };
 
 }  // namespace SARSystem

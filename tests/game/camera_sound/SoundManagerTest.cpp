@@ -1,8 +1,12 @@
 // The sound service: music at the music setting, presets at the interface setting, one-shot
-// players that go away, banks in rotation, one manager across scene loads.
+// sounds from the manager's pool of players, banks in rotation, one manager across scene loads.
+#include <algorithm>
+#include <cstdlib>
+
 #include <gtest/gtest.h>
 
 #include "app/Registration.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
 #include "engine/core/Resources.h"
@@ -27,13 +31,6 @@ protected:
     void Run(double seconds) {
         for (double t = 0; t < seconds - 1e-9; t += frame) engine.Frame(frame);
     }
-    static int Count(const char* name) {
-        int n = 0;
-        for (auto* source : Engine::Current().FindObjectsOfType<AudioSource>(true))
-            if (source->sceneObject().name == name) ++n;
-        return n;
-    }
-
     static constexpr double frame = 1.0 / 60;
     Engine engine;
 };
@@ -121,31 +118,76 @@ TEST_F(SoundManagerTest, PresetsScaleWithTheInterfaceSettingAndPlayersClampToOne
     engine.Frame(frame);
     SoundManager::PlaySound(SoundManager::clickSoundPreset());
     SoundManager::PlaySound(SoundManager::purchaseSoundPreset());
-    auto players = engine.FindObjectsOfType<AudioSource>();
+    auto players = SoundManager::RecentSounds(2);
     ASSERT_EQ(players.size(), 2u);
     EXPECT_FLOAT_EQ(players[0]->Volume(), 0.05f);
     EXPECT_FLOAT_EQ(players[1]->Volume(), 1.0f);  // 1.8 plays at full volume
 }
 
-TEST_F(SoundManagerTest, OneShotPlayersGoHalfASecondAfterTheirClip) {
+TEST_F(SoundManagerTest, SoundsPlayFromThePoolAndWhenAllAreBusyItGrows) {
+    engine.LoadScene("render_showcase");
     engine.Frame(frame);
-    SoundPlaySettings s;
-    s.sound = SoundManager::GetResourcesClip("explosion");
-    s.pitch = 1.1f;
+    SoundManager* manager = SoundManager::instance();
+    engine.Frame(frame);
+    const size_t roots = engine.ActiveScene().roots.size();
+    SoundPlaySettings s{1.1f, 0.7f, SoundManager::GetResourcesClip("explosion")};
     ASSERT_TRUE(s.sound);
     SoundManager::PlaySound(s);
-    auto* player = engine.FindObjectOfType<AudioSource>();
-    ASSERT_TRUE(player);
-    EXPECT_EQ(player->sceneObject().name, "SoundPlayer");
-    EXPECT_EQ(player->sceneObject().OwningScene(), &engine.ActiveScene());
-    EXPECT_FLOAT_EQ(player->pitch, 1.1f);
-    EXPECT_TRUE(player->IsPlaying());
-    Run(s.sound->Length() + 0.4);
-    EXPECT_EQ(Count("SoundPlayer"), 1);
-    Run(0.2);
-    EXPECT_EQ(Count("SoundPlayer"), 0);
+    EXPECT_EQ(SoundManager::SoundsPlayed(), 1u);
+    auto played = SoundManager::RecentSounds(1);
+    ASSERT_EQ(played.size(), 1u);
+    AudioSource& first = *played[0];
+    EXPECT_EQ(&first.sceneObject(), &manager->sceneObject()) << "no new object";
+    EXPECT_EQ(engine.ActiveScene().roots.size(), roots);
+    EXPECT_EQ(first.clip, s.sound);
+    EXPECT_FLOAT_EQ(first.pitch, 1.1f);
+    EXPECT_FLOAT_EQ(first.Volume(), 0.7f);
+    EXPECT_TRUE(first.IsPlaying());
+    Run(s.sound->Length() / 1.1f + 0.05);
+    EXPECT_FALSE(first.IsPlaying());
+    EXPECT_FALSE(first.Enabled()) << "put away once its clip is over";
+
+    // Every player busy: the next sound gets a new player and cuts nothing off.
+    for (size_t i = 0; i < SoundManager::soundPlayersCount; ++i) {
+        s.pitch = 1 + 0.01f * static_cast<float>(i);
+        SoundManager::PlaySound(s);
+    }
+    EXPECT_EQ(SoundManager::PlayersCount(), SoundManager::soundPlayersCount);
+    s.pitch = 0.5f;
+    SoundManager::PlaySound(s);
+    EXPECT_EQ(SoundManager::PlayersCount(), SoundManager::soundPlayersCount + 1);
+    auto busy = SoundManager::RecentSounds(SoundManager::soundPlayersCount + 1);
+    ASSERT_EQ(busy.size(), SoundManager::soundPlayersCount + 1);
+    for (AudioSource* player : busy) EXPECT_TRUE(player->IsPlaying());
+    EXPECT_FLOAT_EQ(busy.back()->pitch, 0.5f);
+    EXPECT_FLOAT_EQ(busy.front()->pitch, 1.0f) << "the oldest plays on";
+    EXPECT_EQ(SoundManager::SoundsPlayed(), 2 + SoundManager::soundPlayersCount);
+
+    // A scene change cuts off the old scene's sounds; the new scene's play on.
+    engine.LoadScene("main_menu");
+    engine.Frame(frame);  // the load takes effect at the end of this frame
+    SoundManager::PlaySound(s);
+    AudioSource* fresh = SoundManager::RecentSounds(1)[0];
+    engine.Frame(frame);
+    for (AudioSource* player : busy) EXPECT_EQ(player->IsPlaying(), player == fresh);
+    EXPECT_TRUE(fresh->IsPlaying());
 
     EXPECT_FALSE(SoundManager::GetResourcesClip("no_such_sound"));
+}
+
+TEST_F(SoundManagerTest, APooledSoundIsHeardOnTheOutput) {
+    auto* output = engine.AddSystem(std::make_unique<AudioSystem>(AudioOutput::loopback));
+    ASSERT_TRUE(output->HasOutput());
+    SoundManager::instance();
+    engine.Frame(frame);  // the music starts, quietly
+    auto peak = [&] {
+        int high = 0;
+        for (int16_t sample : output->RenderSamples(4096)) high = std::max(high, std::abs(static_cast<int>(sample)));
+        return high;
+    };
+    int music = peak();
+    SoundManager::PlaySound(SoundPlaySettings{1, 1, SoundManager::GetResourcesClip("explosion")});
+    EXPECT_GT(peak(), 4 * std::max(music, 64)) << "music alone peaks at " << music;
 }
 
 TEST_F(SoundManagerTest, BanksHandOutTheirClipsInRotation) {

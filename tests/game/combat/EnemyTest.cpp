@@ -2,6 +2,8 @@
 // level's count of them and the kill slow motion.
 #include "tests/LevelFixture.h"
 
+#include <algorithm>
+
 #include "engine/anim/Animator.h"
 #include "engine/fx/ParticleSystem.h"
 #include "engine/physics/HingeJoint.h"
@@ -103,14 +105,43 @@ TEST_F(EnemyTest, AKillingHitGoesLimpFadesEveryLimbAndLeavesNothingDangling) {
     RunUntil([] { return false; }, 0.2);
 }
 
-TEST_F(EnemyTest, DisapearAllLimbsStartsEachLimbsFadeOnce) {
-    EnemyController& enemy = Spawn();
-    EnemySARActor& actor = *enemy.stickmanActor;
+TEST_F(EnemyTest, DisapearAllLimbsStartsEachLimbsFadeOnceAndOneRoutineFadesThemAll) {
+    EnemySARActor& actor = *Spawn().stickmanActor;
+    EnemySARActor& other = *Spawn({3, 0, 0}).stickmanActor;
     size_t before = engine.Routines().Count();
+    Random::Seed(5);
     actor.DisapearAllLimbs();
-    EXPECT_EQ(engine.Routines().Count(), before + actor.limbs.size());
+    EXPECT_EQ(engine.Routines().Count(), before + 1) << "one routine for the enemy, not one a limb";
     actor.DisapearAllLimbs();
-    EXPECT_EQ(engine.Routines().Count(), before + actor.limbs.size());
+    EXPECT_EQ(engine.Routines().Count(), before + 1);
+    float next = Random::Value();
+    Random::Seed(5);
+    other.DisapearAllLimbs();
+    EXPECT_EQ(Random::Value(), next) << "no second delay drawn";
+
+    // Each limb fades in 0.7 s from its own moment and goes at its end, one after another.
+    std::vector<double> gone(actor.limbs.size(), -1);
+    std::vector<float> lastAlpha(actor.limbs.size(), 1);
+    double t = 0;
+    bool faded = true;
+    for (; t < 8 && engine.Routines().Count() > before; t += frame) {
+        engine.Frame(frame);
+        for (size_t i = 0; i < actor.limbs.size(); ++i) {
+            if (!actor.limbs[i]) {
+                if (gone[i] < 0) gone[i] = t;
+                continue;
+            }
+            float alpha = actor.limbs[i]->limbSpriteRenderer->color.a;
+            faded = faded && alpha <= lastAlpha[i];
+            lastAlpha[i] = alpha;
+        }
+    }
+    EXPECT_TRUE(faded) << "the colour only fades";
+    EXPECT_EQ(engine.Routines().Count(), before) << "the routine ends with the last limb";
+    std::sort(gone.begin(), gone.end());
+    EXPECT_GE(gone.front(), 4 + 1 + 0.7 - 2 * frame);
+    EXPECT_LE(gone.back(), 4 + 3 + 0.7 + 2 * frame);
+    EXPECT_GT(gone.back() - gone.front(), 0.5) << "not all at once";
 }
 
 TEST_F(EnemyTest, DismemberingBreaksDistinctJointsAndNoMoreThanThereAre) {

@@ -5,6 +5,7 @@
 #include "engine/anim/AnimatorSystem.h"
 #include "engine/anim/RegisterAnim.h"
 #include "engine/audio/AudioSource.h"
+#include "game/camera_sound/SoundManager.h"
 #include "engine/audio/RegisterAudio.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -180,12 +181,11 @@ TEST_F(StickmanAnimatorTest, EachFootStepOfTheRunPlaysASoftThud) {
     for (float effects : {1.0f, 0.5f, 0.0f}) {
         Preferences::SetFloat("effectsVolume", effects);
         engine.Frame(0.02);
-        for (auto* source : engine.FindObjectsOfType<AudioSource>()) engine.Destroy(&source->sceneObject());
-        engine.Frame(0.02);
+        uint64_t before = SoundManager::SoundsPlayed();
         animator->Play("run3");
         for (int i = 0; i < 25; ++i) engine.Frame(0.02);  // 0.5 s: both feet once
-        auto steps = engine.FindObjectsOfType<AudioSource>();
-        ASSERT_EQ(steps.size(), 2u) << effects;
+        ASSERT_EQ(SoundManager::SoundsPlayed() - before, 2u) << effects;
+        auto steps = SoundManager::RecentSounds(2);
         for (auto* step : steps) {
             EXPECT_FLOAT_EQ(step->Volume(), 0.02f * effects);  // silent at 0, still played
             EXPECT_GE(step->pitch, 0.8f);
@@ -200,10 +200,10 @@ TEST_F(StickmanAnimatorTest, TheHiddenFigureRunsOnWithoutFootSteps) {
     stickman->BecameVisible(false);  // from the launch on the ragdoll is seen instead
     animator->Play("run3");
     for (int i = 0; i < 25; ++i) engine.Frame(0.02);
-    EXPECT_TRUE(engine.FindObjectsOfType<AudioSource>().empty());
+    EXPECT_EQ(SoundManager::SoundsPlayed(), 0u);
     stickman->BecameVisible(true);
     for (int i = 0; i < 25; ++i) engine.Frame(0.02);
-    EXPECT_EQ(engine.FindObjectsOfType<AudioSource>().size(), 2u) << "shown again at a reset";
+    EXPECT_EQ(SoundManager::SoundsPlayed(), 2u) << "shown again at a reset";
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "GameUIFixture.h"
 #include "engine/audio/AudioSource.h"
+#include "game/camera_sound/SoundManager.h"
 #include "engine/core/Log.h"
 #include "engine/io/Preferences.h"
 #include "tests/TempFolder.h"
@@ -26,12 +27,7 @@ protected:
     DialogWindow& Window() { return *DialogWindowsController::instance->currentWindow; }
     SceneObject& Dialog() { return *Window().dialogWindow; }
     glm::vec2 CenterOf(const VariantButton& b) { return b.button->sceneObject().GetComponent<RectTransform>()->ScreenBounds().Center(); }
-    static int Players() {
-        int n = 0;
-        for (auto* source : Engine::Current().FindObjectsOfType<AudioSource>())
-            if (source->sceneObject().name == "SoundPlayer") ++n;
-        return n;
-    }
+    static uint64_t Players() { return SoundManager::SoundsPlayed(); }
 
     SceneObject* canvas = nullptr;
 };
@@ -52,7 +48,7 @@ TEST_F(DialogWindowTest, TwoButtonDialogRunsOnlyTheClickedActionAfterHiding) {
          },
          "Yes", Color::FromBytes(201, 223, 62), controller->standartButtonColor}};
     controller->CreateWindow("Are you sure you want to reset game progress?", 2, buttons);
-    EXPECT_EQ(Players(), 1);  // the woosh
+    EXPECT_EQ(Players(), 1u);  // the woosh
     EXPECT_TRUE(Dialog().ActiveSelf());
     EXPECT_EQ(Window().dialogText->text, "Are you sure you want to reset game progress?");
     ASSERT_EQ(Window().buttons.size(), 2u);
@@ -69,7 +65,7 @@ TEST_F(DialogWindowTest, TwoButtonDialogRunsOnlyTheClickedActionAfterHiding) {
     Tap(yes);
     EXPECT_EQ(ran, (std::vector<std::string>{"Yes"}));
     EXPECT_LT(windowAlphaAtAction, 1);  // already fading out when the action ran
-    EXPECT_EQ(Players(), 2);            // and the click
+    EXPECT_EQ(Players(), 2u);           // and the click
     engine.Frame(frame);
     Tap(no);  // the row is gone: nothing more runs
     Run(0.35);

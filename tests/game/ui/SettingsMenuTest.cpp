@@ -209,12 +209,7 @@ TEST_F(SettingsMenuTest, TheWholeKnobOfASliderAtItsMinimumIsTheHandle) {
 
 TEST_F(SettingsMenuTest, ThePauseButtonTheTabsAndTheMenusButtonsClick) {
     Load();
-    auto players = [] {
-        int n = 0;
-        for (auto* source : Engine::Current().FindObjectsOfType<AudioSource>())
-            if (source->sceneObject().name == "SoundPlayer") ++n;
-        return n;
-    };
+    auto players = [] { return SoundManager::SoundsPlayed(); };
     for (const char* path : {"InGame/TopLeft/PauseButton", "PauseMenu/Window/Tabs/Tab_1", "PauseMenu/Window/Tabs/Tab_2",
                              "PauseMenu/Window/Pages/Effects/UseBlood/Toggle", "PauseMenu/Window/Tabs/Tab_0",
                              "PauseMenu/Window/Close"}) {
