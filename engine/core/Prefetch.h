@@ -9,10 +9,20 @@
 
 namespace engine {
 
+inline void PrefetchLine(const void* address) {
+    __builtin_prefetch(address);
+#if defined(__GNUC__) && !defined(__clang__)
+    // GCC counts the hint as no effect at all: a function made only of hints and loads (a
+    // handle's Prefetch) is taken for one without effects, and its calls are dropped. This
+    // empty statement, which emits nothing, keeps them.
+    asm volatile("" : : "r"(address));
+#endif
+}
+
 inline void Prefetch(const void* begin, const void* end) {
     constexpr uintptr_t line = 64;
     for (uintptr_t p = reinterpret_cast<uintptr_t>(begin) & ~(line - 1); p < reinterpret_cast<uintptr_t>(end); p += line)
-        __builtin_prefetch(reinterpret_cast<const void*>(p));
+        PrefetchLine(reinterpret_cast<const void*>(p));
 }
 
 template <class T>
