@@ -31,20 +31,29 @@ void PrefetchObject(const T* object) {
 }
 
 // Visits every item of a list in order (the list may grow or shrink meanwhile). While visiting
-// item i it asks for item i + 2·ahead's own memory, and lets `prefetchState` ask for what item
-// i + ahead points to (loaded by then), so that the loads of several items overlap. Items are
-// pointers or handles with a Prefetch() of their own (Ref).
-template <size_t ahead, class List, class PrefetchState, class Visit>
-void ForEachPrefetched(const List& items, PrefetchState prefetchState, Visit visit) {
+// item i it lets `prefetchItem` ask for item i + 2·ahead's memory (all of it, or the part the
+// pass reads), and `prefetchState` ask for what item i + ahead points to (loaded by then), so
+// that the loads of several items overlap.
+template <size_t ahead, class List, class PrefetchItem, class PrefetchState, class Visit>
+void ForEachPrefetched(const List& items, PrefetchItem prefetchItem, PrefetchState prefetchState, Visit visit) {
     for (size_t i = 0; i < items.size(); ++i) {
-        if (i + 2 * ahead < items.size()) {
-            const auto& later = items[i + 2 * ahead];
-            if constexpr (std::is_pointer_v<std::remove_cvref_t<decltype(later)>>) PrefetchObject(later);
-            else later.Prefetch();
-        }
+        if (i + 2 * ahead < items.size()) prefetchItem(items[i + 2 * ahead]);
         if (i + ahead < items.size()) prefetchState(items[i + ahead]);
         visit(items[i]);
     }
+}
+
+// The same, asking for item i + 2·ahead's own memory: items are pointers or handles with a
+// Prefetch() of their own (Ref).
+template <size_t ahead, class List, class PrefetchState, class Visit>
+void ForEachPrefetched(const List& items, PrefetchState prefetchState, Visit visit) {
+    ForEachPrefetched<ahead>(
+        items,
+        [](const auto& later) {
+            if constexpr (std::is_pointer_v<std::remove_cvref_t<decltype(later)>>) PrefetchObject(later);
+            else later.Prefetch();
+        },
+        prefetchState, visit);
 }
 
 }  // namespace engine
