@@ -69,6 +69,15 @@ public:
     void PrefetchLife() const {
         if (life) PrefetchObject(life.get());
     }
+    // Starts loading the life record and only the target's `Part`: a base of T that keeps what
+    // a pass reads together, a few lines of a larger object. Reads neither (asking whether the
+    // target lives would wait for the record), so the target may be gone.
+    template <class Part>
+        requires std::is_base_of_v<Part, T>
+    void PrefetchPart() const {
+        PrefetchLife();
+        if (life) PrefetchObject(static_cast<const Part*>(ptr));
+    }
 
     // A handle of another type to the same target, or null when the target is not a U.
     template <class U>

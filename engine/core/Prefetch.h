@@ -9,10 +9,20 @@
 
 namespace engine {
 
+inline void PrefetchLine(const void* address) {
+    __builtin_prefetch(address);
+#if defined(__GNUC__) && !defined(__clang__)
+    // GCC counts the hint as no effect at all: a function made only of hints and loads (a
+    // handle's Prefetch) is taken for one without effects, and its calls are dropped. This
+    // empty statement, which emits nothing, keeps them.
+    asm volatile("" : : "r"(address));
+#endif
+}
+
 inline void Prefetch(const void* begin, const void* end) {
     constexpr uintptr_t line = 64;
     for (uintptr_t p = reinterpret_cast<uintptr_t>(begin) & ~(line - 1); p < reinterpret_cast<uintptr_t>(end); p += line)
-        __builtin_prefetch(reinterpret_cast<const void*>(p));
+        PrefetchLine(reinterpret_cast<const void*>(p));
 }
 
 template <class T>
@@ -21,20 +31,29 @@ void PrefetchObject(const T* object) {
 }
 
 // Visits every item of a list in order (the list may grow or shrink meanwhile). While visiting
-// item i it asks for item i + 2·ahead's own memory, and lets `prefetchState` ask for what item
-// i + ahead points to (loaded by then), so that the loads of several items overlap. Items are
-// pointers or handles with a Prefetch() of their own (Ref).
-template <size_t ahead, class List, class PrefetchState, class Visit>
-void ForEachPrefetched(const List& items, PrefetchState prefetchState, Visit visit) {
+// item i it lets `prefetchItem` ask for item i + 2·ahead's memory (all of it, or the part the
+// pass reads), and `prefetchState` ask for what item i + ahead points to (loaded by then), so
+// that the loads of several items overlap.
+template <size_t ahead, class List, class PrefetchItem, class PrefetchState, class Visit>
+void ForEachPrefetched(const List& items, PrefetchItem prefetchItem, PrefetchState prefetchState, Visit visit) {
     for (size_t i = 0; i < items.size(); ++i) {
-        if (i + 2 * ahead < items.size()) {
-            const auto& later = items[i + 2 * ahead];
-            if constexpr (std::is_pointer_v<std::remove_cvref_t<decltype(later)>>) PrefetchObject(later);
-            else later.Prefetch();
-        }
+        if (i + 2 * ahead < items.size()) prefetchItem(items[i + 2 * ahead]);
         if (i + ahead < items.size()) prefetchState(items[i + ahead]);
         visit(items[i]);
     }
+}
+
+// The same, asking for item i + 2·ahead's own memory: items are pointers or handles with a
+// Prefetch() of their own (Ref).
+template <size_t ahead, class List, class PrefetchState, class Visit>
+void ForEachPrefetched(const List& items, PrefetchState prefetchState, Visit visit) {
+    ForEachPrefetched<ahead>(
+        items,
+        [](const auto& later) {
+            if constexpr (std::is_pointer_v<std::remove_cvref_t<decltype(later)>>) PrefetchObject(later);
+            else later.Prefetch();
+        },
+        prefetchState, visit);
 }
 
 }  // namespace engine

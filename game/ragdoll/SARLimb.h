@@ -18,21 +18,33 @@
 
 namespace SARSystem {
 
-class SARLimb : public engine::Component {
-public:
-    engine::Ref<ILimbImpactGetter> root;  // the ragdoll (SARActor) that owns this limb
-    std::string limbName;
+// What the ragdoll's once-a-frame limb pass reads of a limb, kept together: a few lines of the
+// limb, which the pass asks for instead of the whole object (ForEachLimbPrefetched).
+struct SARLimbPassState {
     SARLimbType limbType = SARLimbType::moveable;
-    engine::Ref<engine::Rigidbody> _rb;
-    engine::Ref<engine::HingeJoint> _hj;
-    engine::Ref<engine::SceneObject> target;  // the animated bone followed
-    engine::Ref<SARTargetLimb> _targetLimb;
+    bool isTouchingGround = false;
     bool switchOffsetSign = false;
     int32_t switchOffsetSignModificator = 1;
     float switchOffsetLimit = 180;
     float startRotationOffset = 0;
+    engine::Ref<engine::HingeJoint> _hj;
+    engine::Ref<engine::SceneObject> target;  // the animated bone followed
+    engine::Ref<SARTargetLimb> _targetLimb;
+
+private:
+    friend class SARLimb;
+    // Where the last limb pass read and wrote beyond this limb: its hinge's spring, its bone's
+    // stiffness, its bone's rotation. Next frame's pass asks for these lines by address instead
+    // of the three whole objects (an address gone stale only wastes the hint).
+    const void* passMemory[3] = {};
+};
+
+class SARLimb : public engine::Component, public SARLimbPassState {
+public:
+    engine::Ref<ILimbImpactGetter> root;  // the ragdoll (SARActor) that owns this limb
+    std::string limbName;
+    engine::Ref<engine::Rigidbody> _rb;
     engine::LayerMask groundMask;
-    bool isTouchingGround = false;
     float gettingDamagePercent = 1;
     float onClipAngleOffset = 0;
     engine::Ref<engine::SceneObject> beforeClipParent;
@@ -75,11 +87,6 @@ public:
     void OnCollisionEnd(const engine::Collision& collision) override;
 
 private:
-    // Where the last limb pass read and wrote beyond this limb: its hinge's spring, its bone's
-    // stiffness, its bone's rotation. Next frame's pass asks for these lines by address instead
-    // of the three whole objects (an address gone stale only wastes the hint).
-    const void* passMemory[3] = {};
-
     // The target bone's local angle about z, in [0, 360).
     float TargetAngle() const;
     // currentRotationOffset for the bone at that angle.
@@ -87,12 +94,12 @@ private:
     bool IsGround(int layer) const;
 };
 
-// Visits the live limbs in order, asking for each one's memory a few limbs ahead: the ragdolls'
-// once-a-frame pass comes after a physics step that evicted it.
+// Visits the live limbs in order, asking for each one's pass state a few limbs ahead: the
+// ragdolls' once-a-frame pass comes after a physics step that evicted it.
 template <class Limb, class Visit>
 void ForEachLimbPrefetched(const std::vector<engine::Ref<Limb>>& limbs, Visit visit) {
     engine::ForEachPrefetched<2>(
-        limbs,
+        limbs, [](const engine::Ref<Limb>& later) { later.template PrefetchPart<SARLimbPassState>(); },
         [](const engine::Ref<Limb>& next) {
             if (Limb* limb = next.get()) limb->PrefetchTargets();
         },
