@@ -119,14 +119,6 @@ void ForEachReceiver(const Ref<Collider>& collider, Hook hook) {
     }
 }
 
-// What the sync and the render pose read of a body's transform: its write counts, and its
-// whole pose only when something above a body was written since it was last looked up (then
-// they look it up again).
-void PrefetchTransform(const BodySlot& slot) {
-    if (Transform::BodyAncestorWrites() == slot.syncedAncestorWrites) slot.object->transform.PrefetchWriteState();
-    else slot.object->PrefetchPose();
-}
-
 }  // namespace
 
 PhysicsWorld::PhysicsWorld()
@@ -239,7 +231,7 @@ void PhysicsWorld::PrepareStep(float dt) {
         [](const BodySlot& later) {
             later.rigidbody->PrefetchStepState();
             PrefetchObject(later.body);
-            PrefetchTransform(later);
+            later.object->transform.PrefetchWriteState();
         },
         [dt](BodySlot& slot) { slot.rigidbody->PrepareStep(dt, slot); });
     breakable.clear();
@@ -414,7 +406,7 @@ void PhysicsWorld::CheckJointBreaks(float dt) {
 void PhysicsWorld::LateAdvance(float) {
     Engine* engine = Engine::CurrentOrNull();
     float alpha = engine ? std::clamp(engine->FixedStepAlpha(), 0.0f, 1.0f) : 1.0f;
-    ForEachBody([](const BodySlot& later) { PrefetchTransform(later); },
+    ForEachBody([](const BodySlot& later) { later.object->transform.PrefetchWriteState(); },
                 [alpha](BodySlot& slot) { Rigidbody::UpdateRenderPose(slot, alpha); });
 }
 
