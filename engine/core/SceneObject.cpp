@@ -91,7 +91,7 @@ void SceneObject::SetParent(SceneObject* newParent, bool worldPositionStays) {
     }
     parent = newParent;
     HierarchyChanged();
-    transform.Moved();  // under another parent: another world pose
+    transform.ParentChanged();  // under another parent: another world pose
     if (newParent) {
         scene = nullptr;
         newParent->children.push_back(std::move(owned));

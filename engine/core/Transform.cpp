@@ -55,6 +55,21 @@ glm::mat4 Transform::WorldMatrix() const { return Cached().matrix; }
 
 uint64_t Transform::WorldVersion() const { return Cached().version; }
 
+void Transform::MarkSimulated() {
+    simulated = true;
+    MarkAbove(Parent());
+}
+
+void Transform::ParentChanged() {
+    Moved();
+    if (simulated || aboveBody) MarkAbove(Parent());
+}
+
+void Transform::MarkAbove(Transform* t) {
+    // An ancestor of a marked transform is marked: the walk stops at the first one.
+    for (; t && !t->aboveBody; t = t->Parent()) t->aboveBody = true;
+}
+
 const glm::mat4& Transform::WorldToLocalMatrix() const { return InverseOf(Cached()); }
 
 const glm::mat4& Transform::InverseOf(const WorldCache& c) const {

@@ -8,6 +8,8 @@
 #include <optional>
 #include <vector>
 
+#include "engine/core/Prefetch.h"
+
 namespace engine {
 
 class SceneObject;
@@ -67,6 +69,18 @@ public:
     const glm::mat4& WorldToLocalMatrix() const;
     // Changes whenever the world pose may have changed: equal numbers, the same world pose.
     uint64_t WorldVersion() const;
+    // Counts the writes of this transform's local values and parent. A simulated body's world
+    // pose changes only with its own count or with BodyAncestorWrites(): a pass that finds both
+    // as they were need not look up the chain above it (cold ancestors, one after the other).
+    uint32_t Writes() const { return writes; }
+    // Counts the writes of every transform above a simulated body (see MarkSimulated).
+    static uint64_t BodyAncestorWrites() { return bodyAncestorWrites; }
+    // Marks this as a simulated body's transform and its ancestors as above one. Marks stay
+    // (an ancestor whose bodies left still counts its writes: a look-up more, never one less).
+    void MarkSimulated();
+    // Starts loading the write counts and the render pose: what the body passes read of a
+    // transform that nothing moved.
+    void PrefetchWriteState() const { Prefetch(&writes, &renderPose + 1); }
     glm::vec3 Right() const;
     glm::vec3 Up() const;
 
@@ -77,6 +91,9 @@ private:
         glm::quat rotation{1, 0, 0, 0};
         glm::vec3 scale{1};
     } local;
+    uint32_t writes = 0;
+    bool simulated = false;  // a Rigidbody's in the simulation (since MarkSimulated)
+    bool aboveBody = false;  // a simulated body below; then every ancestor has it too
 
 public:
     // Set by physics while a body is drawn between steps; the world matrix for drawing uses
@@ -103,7 +120,14 @@ private:
         glm::vec3 lossyScale{1};
         glm::mat4 inverse{1};
     };
-    void Moved() { cache.stale = true; }
+    void Moved() {
+        cache.stale = true;
+        ++writes;
+        if (aboveBody) ++bodyAncestorWrites;
+    }
+    // Moved, and under a new parent: the marks go up the new chain.
+    void ParentChanged();
+    static void MarkAbove(Transform* t);
     const WorldCache& Cached() const;
     const WorldCache& Refresh(const WorldCache* up) const;
     const glm::mat4& InverseOf(const WorldCache& c) const;
@@ -113,6 +137,7 @@ private:
     SceneObject& owner;
     mutable WorldCache cache;
     static inline uint64_t nextCacheVersion = 1;
+    static inline uint64_t bodyAncestorWrites = 0;
 };
 
 float AngleOf(const glm::quat& rotation);

@@ -470,7 +470,7 @@ bool SceneBuilder::ApplyOverrides(SceneObject& object, const Json& overrides, Lo
 void SceneBuilder::Adopt(SceneObject& parent, std::unique_ptr<SceneObject> child) {
     child->parent = &parent;
     SceneObject::HierarchyChanged();
-    child->transform.Moved();
+    child->transform.ParentChanged();
     child->scene = nullptr;
     parent.children.push_back(std::move(child));
 }

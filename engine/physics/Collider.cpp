@@ -116,6 +116,7 @@ void Collider::Attach() {
     def.restitution = bounciness;
     def.density = 1;
     def.isSensor = isTrigger;
+    appliedTrigger = isTrigger;
     def.filter.categoryBits = static_cast<uint16_t>(1u << layer);
     def.filter.maskBits = Layers::CollisionMask(layer);
     def.filter.groupIndex = collisionGroup;
@@ -153,11 +154,15 @@ void Collider::ForgetFixture() {
 }
 
 void Collider::PrefetchState() const {
-    if (fixture) PrefetchObject(fixture);
+    if (staticBody) sceneObject().PrefetchPose();
 }
 
 void Collider::PrepareStep() {
-    if (fixture && fixture->IsSensor() != isTrigger) fixture->SetSensor(isTrigger);
+    // Nothing else sets the fixture's flag: an unchanged one needs no look at the fixture.
+    if (fixture && isTrigger != appliedTrigger) {
+        appliedTrigger = isTrigger;
+        fixture->SetSensor(isTrigger);
+    }
     if (staticBody) FollowTransform();
 }
 

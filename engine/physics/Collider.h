@@ -74,7 +74,7 @@ private:
     void ForgetFixture();
     Rigidbody* FindRigidbody() const;
     void PrepareStep();
-    // Starts loading the fixture that PrepareStep reads.
+    // Starts loading what PrepareStep reads beyond the collider (a static one's transform).
     void PrefetchState() const;
     void FollowTransform();
 
@@ -88,6 +88,7 @@ private:
     int fixtureLayer = 0;  // the layer the fixture was made on
     float thickness = 0;  // smallest extent of the shape
     bool shapeFailed = false;
+    bool appliedTrigger = false;  // the fixture's sensor flag, as last set
     // Pose of the static body last placed, to follow a static collider's moved transform.
     glm::vec2 staticPosition{0};
     float staticAngle = 0;

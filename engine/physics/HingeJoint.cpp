@@ -21,6 +21,12 @@ b2Joint* HingeJoint::CreateJoint(b2Body* connected, b2Body* own, const b2Vec2& c
     def.referenceAngle = restAngle;
     def.collideConnected = enableCollision;
     appliedTarget = NAN;
+    appliedLimit = def.enableLimit;
+    appliedLower = def.lowerAngle;
+    appliedUpper = def.upperAngle;
+    appliedMotor = def.enableMotor;
+    appliedSpeed = def.motorSpeed;
+    appliedTorque = def.maxMotorTorque;
     return SimulationWorld().CreateJoint(&def);
 }
 
@@ -34,15 +40,43 @@ float HingeJoint::velocity() const {
 
 void HingeJoint::Configure(float dt) {
     auto* hinge = static_cast<b2RevoluteJoint*>(joint);
-    hinge->EnableLimit(useLimits);
+    SetLimit(useLimits);
     if (useLimits) {
         float lo = std::min(limits.min, limits.max) * radiansPerDegree;
         float hi = std::max(limits.min, limits.max) * radiansPerDegree;
-        if (lo != hinge->GetLowerLimit() || hi != hinge->GetUpperLimit()) hinge->SetLimits(lo, hi);
+        if (lo != appliedLower || hi != appliedUpper) {
+            appliedLower = lo;
+            appliedUpper = hi;
+            hinge->SetLimits(lo, hi);
+        }
     }
     if (useMotor) ConfigureMotor();
     else if (useSpring) ConfigureSpring(dt);
-    else hinge->EnableMotor(false);
+    else SetMotor(false, appliedSpeed, appliedTorque);
+}
+
+// Box2D's setters change (and wake the bodies) only on a new value; so do these, without
+// the call and the joint's memory when the value is the one last set.
+void HingeJoint::SetLimit(bool on) {
+    if (on == appliedLimit) return;
+    appliedLimit = on;
+    static_cast<b2RevoluteJoint*>(joint)->EnableLimit(on);
+}
+
+void HingeJoint::SetMotor(bool on, float speed, float torque) {
+    auto* hinge = static_cast<b2RevoluteJoint*>(joint);
+    if (on != appliedMotor) {
+        appliedMotor = on;
+        hinge->EnableMotor(on);
+    }
+    if (speed != appliedSpeed) {
+        appliedSpeed = speed;
+        hinge->SetMotorSpeed(speed);
+    }
+    if (torque != appliedTorque) {
+        appliedTorque = torque;
+        hinge->SetMaxMotorTorque(torque);
+    }
 }
 
 void HingeJoint::ConfigureMotor() {
@@ -50,9 +84,7 @@ void HingeJoint::ConfigureMotor() {
     float target = motor.targetVelocity * radiansPerDegree;
     float speed = hinge->GetJointSpeed();
     bool coasting = motor.freeSpin && ((target > 0 && speed >= target) || (target < 0 && speed <= target));
-    hinge->EnableMotor(true);
-    hinge->SetMotorSpeed(target);
-    hinge->SetMaxMotorTorque(coasting ? 0.0f : std::max(motor.force, 0.0f));
+    SetMotor(true, target, coasting ? 0.0f : std::max(motor.force, 0.0f));
 }
 
 void HingeJoint::ConfigureSpring(float dt) {
@@ -64,9 +96,7 @@ void HingeJoint::ConfigureSpring(float dt) {
     float rate = damper > 0 ? std::min(strength / damper, maxRate) : maxRate;
     float speed = hinge->GetJointSpeed();
     float torque = strength * error - (strength / rate) * speed;  // the damped spring's torque
-    hinge->EnableMotor(strength > 0);
-    hinge->SetMotorSpeed(rate * error);
-    hinge->SetMaxMotorTorque(std::abs(torque) + strength * servoHoldError);
+    SetMotor(strength > 0, rate * error, std::abs(torque) + strength * servoHoldError);
     // A new target wakes a resting limb.
     if (spring.targetPosition != appliedTarget) {
         appliedTarget = spring.targetPosition;

@@ -82,7 +82,13 @@ protected:
 private:
     void ConfigureSpring(float dt);
     void ConfigureMotor();
+    void SetLimit(bool on);
+    void SetMotor(bool on, float speed, float torque);
+
     float appliedTarget = 0;
+    // What the Box2D joint holds (its defaults when made): an unchanged value costs no call.
+    bool appliedLimit = false, appliedMotor = false;
+    float appliedLower = 0, appliedUpper = 0, appliedSpeed = 0, appliedTorque = 0;
 };
 
 }  // namespace engine

@@ -247,9 +247,9 @@ void PhysicsWorld::PrepareStep(float dt) {
     ForEachPrefetched(colliders, [](Collider& c) { c.PrepareStep(); });
     ForEachBody(
         [](const BodySlot& later) {
-            PrefetchObject(later.rigidbody);
+            later.rigidbody->PrefetchStepState();
             PrefetchObject(later.body);
-            later.object->PrefetchPose();
+            later.object->transform.PrefetchWriteState();
         },
         [dt](BodySlot& slot) { slot.rigidbody->PrepareStep(dt, slot); });
     breakable.clear();
@@ -424,7 +424,7 @@ void PhysicsWorld::CheckJointBreaks(float dt) {
 void PhysicsWorld::LateAdvance(float) {
     Engine* engine = Engine::CurrentOrNull();
     float alpha = engine ? std::clamp(engine->FixedStepAlpha(), 0.0f, 1.0f) : 1.0f;
-    ForEachBody([](const BodySlot& later) { later.object->PrefetchPose(); },
+    ForEachBody([](const BodySlot& later) { later.object->transform.PrefetchWriteState(); },
                 [alpha](BodySlot& slot) { Rigidbody::UpdateRenderPose(slot, alpha); });
 }
 

@@ -47,8 +47,11 @@ struct BodySlot {
     glm::vec2 syncedPosition{0};
     float syncedAngle = 0;
     // The transform's world version when it last agreed with the synced pose: while it stays,
-    // nothing moved the transform and its pose need not be read again.
+    // nothing moved the transform and its pose need not be read again. With the transform's
+    // write counts as they were then, the version is as it was, without a look-up.
     uint64_t syncedVersion = 0;
+    uint64_t syncedAncestorWrites = 0;
+    uint32_t syncedWrites = 0;
     // The poses before and after the last step, for drawing in between.
     glm::vec2 previousPosition{0}, currentPosition{0};
     float previousAngle = 0, currentAngle = 0;

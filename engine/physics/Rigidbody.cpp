@@ -26,6 +26,19 @@ float DeltaAngle(float a, float b) {
     return d;
 }
 
+// Whether the transform may have moved since it last agreed with the slot's pose: with no
+// write to it or above a body since, its world version is as it was.
+bool MayHaveMoved(const Transform& transform, const BodySlot& slot) {
+    return transform.Writes() != slot.syncedWrites || Transform::BodyAncestorWrites() != slot.syncedAncestorWrites;
+}
+
+// The transform agrees with the slot's synced pose at this world version.
+void Agree(BodySlot& slot, const Transform& transform, uint64_t version) {
+    slot.syncedVersion = version;
+    slot.syncedWrites = transform.Writes();
+    slot.syncedAncestorWrites = Transform::BodyAncestorWrites();
+}
+
 }  // namespace
 
 void Rigidbody::OnEnable() {
@@ -58,11 +71,16 @@ void Rigidbody::CreateBody() {
     body = world->World().CreateBody(&def);
     body->GetUserData().pointer = reinterpret_cast<uintptr_t>(this);
     appliedKinematic = isKinematic;
+    appliedDrag = drag;
+    appliedAngularDrag = angularDrag;
+    appliedGravity = useGravity;
+    appliedBullet = continuous;
     ApplyMass();
+    transform().MarkSimulated();
     BodySlot& slot = world->AddBody(this);
     slot.syncedPosition = slot.previousPosition = slot.currentPosition = p;
     slot.syncedAngle = slot.previousAngle = slot.currentAngle = angle;
-    slot.syncedVersion = transform().WorldVersion();
+    Agree(slot, transform(), transform().WorldVersion());
     slot.maxAngularVelocity = maxAngularVelocity;
 }
 
@@ -142,22 +160,41 @@ void Rigidbody::SyncSettings(float dt) {
         ApplyMass();
     }
     if (mass != appliedMass) ApplyMass();
-    body->SetLinearDamping(drag);
-    body->SetAngularDamping(angularDrag);
-    body->SetGravityScale(useGravity ? 1.0f : 0.0f);
+    // Written only when changed: nothing else writes these into the body.
+    if (drag != appliedDrag) {
+        appliedDrag = drag;
+        body->SetLinearDamping(drag);
+    }
+    if (angularDrag != appliedAngularDrag) {
+        appliedAngularDrag = angularDrag;
+        body->SetAngularDamping(angularDrag);
+    }
+    if (useGravity != appliedGravity) {
+        appliedGravity = useGravity;
+        body->SetGravityScale(useGravity ? 1.0f : 0.0f);
+    }
     // Sweep a body that would cross more than half its thickness in one step.
     float travel = body->GetLinearVelocity().Length() * dt;
-    body->SetBullet(continuous || travel > 0.5f * thickness);
+    bool bullet = continuous || travel > 0.5f * thickness;
+    if (bullet != appliedBullet) {
+        appliedBullet = bullet;
+        body->SetBullet(bullet);
+    }
 }
 
 void Rigidbody::SyncFromTransform(BodySlot& slot) {
-    uint64_t version = transform().WorldVersion();
-    if (version == slot.syncedVersion) return;
-    glm::vec2 p(transform().Position());
-    float angle = transform().Angle();
+    const Transform& t = slot.object->transform;
+    if (!MayHaveMoved(t, slot)) return;
+    uint64_t version = t.WorldVersion();
+    if (version == slot.syncedVersion) {
+        Agree(slot, t, version);
+        return;
+    }
+    glm::vec2 p(t.Position());
+    float angle = t.Angle();
     float turn = DeltaAngle(angle, slot.syncedAngle);
     if (glm::distance(p, slot.syncedPosition) <= teleportDistance && std::abs(turn) <= teleportAngle) {
-        slot.syncedVersion = version;
+        Agree(slot, t, version);
         return;
     }
     // Keep the body's angle continuous, or the joints on it would see a whole turn.
@@ -167,7 +204,7 @@ void Rigidbody::SyncFromTransform(BodySlot& slot) {
     body->SetAwake(true);
     slot.syncedPosition = slot.previousPosition = slot.currentPosition = p;
     slot.syncedAngle = slot.previousAngle = slot.currentAngle = bodyAngle;
-    slot.syncedVersion = version;
+    Agree(slot, t, version);
 }
 
 void Rigidbody::ApplyPendingMove(float dt, BodySlot& slot) {
@@ -214,7 +251,7 @@ void Rigidbody::AfterStep(BodySlot& slot) {
     transform.SetPlanePose(slot.currentPosition, slot.currentAngle);
     slot.syncedPosition = slot.currentPosition;
     slot.syncedAngle = slot.currentAngle;
-    slot.syncedVersion = transform.WorldVersion();
+    Agree(slot, transform, transform.WorldVersion());
 }
 
 // Said once per body: a pose that is not finite means a force or value upstream went bad.
@@ -227,7 +264,7 @@ void Rigidbody::ReportNonFinite() {
 void Rigidbody::UpdateRenderPose(BodySlot& slot, float alpha) {
     // Kinematic bodies, and bodies that code moved since the step, are drawn where they are.
     Transform& transform = slot.object->transform;
-    bool moved = slot.interpolate && transform.WorldVersion() != slot.syncedVersion &&
+    bool moved = slot.interpolate && MayHaveMoved(transform, slot) && transform.WorldVersion() != slot.syncedVersion &&
                  glm::distance(glm::vec2(transform.Position()), slot.syncedPosition) > teleportDistance;
     if (!slot.interpolate || moved) {
         transform.renderPose.reset();

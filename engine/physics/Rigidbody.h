@@ -8,6 +8,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/ObjectMemory.h"
+#include "engine/core/Prefetch.h"
 #include "engine/core/Registry.h"
 
 class b2Body;
@@ -83,6 +84,8 @@ private:
     void DestroyBody();
     void ApplyMass();
     BodySlot& Slot() const;
+    // Starts loading what PrepareStep reads of the component (the fields and the run below).
+    void PrefetchStepState() const { Prefetch(&mass, &moveAngle + 1); }
     void PrepareStep(float dt, BodySlot& slot);
     void SyncSettings(float dt);
     void SyncFromTransform(BodySlot& slot);
@@ -97,23 +100,26 @@ private:
     void ReattachColliders();
     void UpdateThickness();
 
+    // Read before every step, with the fields above: kept together, after them.
     b2Body* body = nullptr;
-    bool reportedNonFinite = false;
-    PhysicsWorld* world = nullptr;
-    ObjectVector<Collider*> colliders;  // recycled with the objects' memory: a bullet's costs no allocation
+    // What the simulation holds, to write only changed fields.
+    float appliedMass = -1;
+    float appliedDrag = 0, appliedAngularDrag = 0;
+    bool appliedKinematic = false;
+    bool appliedGravity = true;
+    bool appliedBullet = false;
+    float thickness = 0;        // smallest extent of its shapes, for the decision to sweep
     glm::vec2 pendingForce{0};  // N, world; applied at the next step
     float pendingTorque = 0;    // N·m
     long pendingSince = 0;      // the world's step count when the pending forces began
-    bool removed = false;  // being destroyed: colliders below no longer belong to it
-    float thickness = 0;   // smallest extent of its shapes, for the decision to sweep
-
-    // What the simulation holds, to notice changed fields.
-    float appliedMass = -1;
-    bool appliedKinematic = false;
-
     bool hasMove = false, hasMoveRotation = false;
     glm::vec2 moveTarget{0};
     float moveAngle = 0;
+
+    bool reportedNonFinite = false;
+    bool removed = false;  // being destroyed: colliders below no longer belong to it
+    PhysicsWorld* world = nullptr;
+    ObjectVector<Collider*> colliders;  // recycled with the objects' memory: a bullet's costs no allocation
     size_t worldIndex = SIZE_MAX;
 };
 

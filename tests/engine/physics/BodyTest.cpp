@@ -41,6 +41,17 @@ TEST_F(BodyTest, WritingTheTransformTeleportsTheBody) {
     parent->transform.SetLocalPosition({0, 20, 0});
     Step();
     EXPECT_NEAR(Body(child)->position().y, 20, 1e-4f);
+    // So does moving an object put above the body after it joined the simulation.
+    SceneObject* grandparent = engine.CreateObject("grandparent");
+    grandparent->transform.SetLocalPosition({0, -5, 0});
+    Step();
+    parent->SetParent(grandparent, false);
+    Step();
+    EXPECT_NEAR(Body(child)->position().y, 15, 1e-4f);
+    grandparent->transform.SetLocalPosition({3, 0, 0});
+    Step();
+    EXPECT_NEAR(Body(child)->position().x, 4, 1e-4f);
+    EXPECT_NEAR(Body(child)->position().y, 20, 1e-4f);
 }
 
 TEST_F(BodyTest, ChildColliderBelongsToTheBodyAboveAndSetsNoMassOfItsOwn) {
