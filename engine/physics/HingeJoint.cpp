@@ -58,25 +58,14 @@ void HingeJoint::Configure(float dt) {
 // Box2D's setters change (and wake the bodies) only on a new value; so do these, without
 // the call and the joint's memory when the value is the one last set.
 void HingeJoint::SetLimit(bool on) {
-    if (on == appliedLimit) return;
-    appliedLimit = on;
-    static_cast<b2RevoluteJoint*>(joint)->EnableLimit(on);
+    if (StoreIfChanged(appliedLimit, on)) static_cast<b2RevoluteJoint*>(joint)->EnableLimit(on);
 }
 
 void HingeJoint::SetMotor(bool on, float speed, float torque) {
     auto* hinge = static_cast<b2RevoluteJoint*>(joint);
-    if (on != appliedMotor) {
-        appliedMotor = on;
-        hinge->EnableMotor(on);
-    }
-    if (speed != appliedSpeed) {
-        appliedSpeed = speed;
-        hinge->SetMotorSpeed(speed);
-    }
-    if (torque != appliedTorque) {
-        appliedTorque = torque;
-        hinge->SetMaxMotorTorque(torque);
-    }
+    if (StoreIfChanged(appliedMotor, on)) hinge->EnableMotor(on);
+    if (StoreIfChanged(appliedSpeed, speed)) hinge->SetMotorSpeed(speed);
+    if (StoreIfChanged(appliedTorque, torque)) hinge->SetMaxMotorTorque(torque);
 }
 
 void HingeJoint::ConfigureMotor() {
@@ -98,10 +87,7 @@ void HingeJoint::ConfigureSpring(float dt) {
     float torque = strength * error - (strength / rate) * speed;  // the damped spring's torque
     SetMotor(strength > 0, rate * error, std::abs(torque) + strength * servoHoldError);
     // A new target wakes a resting limb.
-    if (spring.targetPosition != appliedTarget) {
-        appliedTarget = spring.targetPosition;
-        hinge->GetBodyB()->SetAwake(true);
-    }
+    if (StoreIfChanged(appliedTarget, spring.targetPosition)) hinge->GetBodyB()->SetAwake(true);
 }
 
 }  // namespace engine

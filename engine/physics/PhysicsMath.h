@@ -14,4 +14,13 @@ inline glm::vec3 ToVec3(const b2Vec2& v, float z = 0) { return {v.x, v.y, z}; }
 constexpr float degreesPerRadian = 57.29577951308232f;
 constexpr float radiansPerDegree = 0.017453292519943295f;
 
+// Components keep what they last wrote into Box2D and write again only on a change (its setters
+// are not free, and some wake the body): stores `value` and says whether it differed.
+template <class T>
+bool StoreIfChanged(T& applied, const T& value) {
+    if (applied == value) return false;
+    applied = value;
+    return true;
+}
+
 }  // namespace engine

@@ -161,25 +161,13 @@ void Rigidbody::SyncSettings(float dt) {
     }
     if (mass != appliedMass) ApplyMass();
     // Written only when changed: nothing else writes these into the body.
-    if (drag != appliedDrag) {
-        appliedDrag = drag;
-        body->SetLinearDamping(drag);
-    }
-    if (angularDrag != appliedAngularDrag) {
-        appliedAngularDrag = angularDrag;
-        body->SetAngularDamping(angularDrag);
-    }
-    if (useGravity != appliedGravity) {
-        appliedGravity = useGravity;
-        body->SetGravityScale(useGravity ? 1.0f : 0.0f);
-    }
+    if (StoreIfChanged(appliedDrag, drag)) body->SetLinearDamping(drag);
+    if (StoreIfChanged(appliedAngularDrag, angularDrag)) body->SetAngularDamping(angularDrag);
+    if (StoreIfChanged(appliedGravity, useGravity)) body->SetGravityScale(useGravity ? 1.0f : 0.0f);
     // Sweep a body that would cross more than half its thickness in one step.
     float travel = body->GetLinearVelocity().Length() * dt;
     bool bullet = continuous || travel > 0.5f * thickness;
-    if (bullet != appliedBullet) {
-        appliedBullet = bullet;
-        body->SetBullet(bullet);
-    }
+    if (StoreIfChanged(appliedBullet, bullet)) body->SetBullet(bullet);
 }
 
 void Rigidbody::SyncFromTransform(BodySlot& slot) {
