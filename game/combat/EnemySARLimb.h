@@ -36,9 +36,9 @@ public:
     static engine::Routine FadeLimbs(EnemySARActor* actor);
 
 private:
-    // The fade-out of one limb, stepped as its own routine once stepped it: the wait of the
-    // delay ends where a WaitSeconds would end, then one step right away and one at the end
-    // of every frame (the first frame's included) until t passes 1.
+    // The fade-out of one limb, stepped as a routine of its own once did: its wait ends where
+    // a WaitSeconds would have ended, then it takes one step at once and one at the end of
+    // every frame (the first frame's included) until t passes 1.
     struct Fade {
         engine::Color start, end{0, 0, 0, 0};
         double at = 0;           // game time the wait ends
