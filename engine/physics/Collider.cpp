@@ -159,10 +159,7 @@ void Collider::PrefetchState() const {
 
 void Collider::PrepareStep() {
     // Nothing else sets the fixture's flag: an unchanged one needs no look at the fixture.
-    if (fixture && isTrigger != appliedTrigger) {
-        appliedTrigger = isTrigger;
-        fixture->SetSensor(isTrigger);
-    }
+    if (fixture && StoreIfChanged(appliedTrigger, isTrigger)) fixture->SetSensor(isTrigger);
     if (staticBody) FollowTransform();
 }
 
